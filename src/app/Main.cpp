@@ -1,0 +1,354 @@
+#include "app/Main.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "app/GoToLink.h"
+#include "audio/Music.h"
+#include "audio/Sound.h"
+#include "game/Game.h"
+#include "gfx/DXCtrl.h"
+#include "gfx/Graphics.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "store/Settings.h"
+
+TForm1* Form1 = nullptr;
+int32_t ScreenState = 0;
+bool FirstRun = true;
+bool SkipMinimize = true;
+bool AllowClose = false;
+uint16_t DesktopWidth = 0, DesktopHeight = 0;
+TRect SavedWindowPos;
+TRect ClientArea;
+TRect ClientAreaOnScreen;
+int32_t MouseX = 0, MouseY = 0;
+
+void ResetProgramState() {
+  ScreenState = 0;
+  FirstRun = true;
+  SkipMinimize = true;
+  AllowClose = false;
+  DesktopWidth = DesktopHeight = 0;
+  SavedWindowPos = {};
+  ClientArea = {};
+  ClientAreaOnScreen = {};
+  MouseX = MouseY = 0;
+  Options = TOptions{};
+}
+
+TForm1::TForm1(platform::Window& window) : window_(window) {
+  // The sound device comes up with the window, before any of the program's own start-up.
+  OpenSoundDevice();
+}
+
+TForm1::~TForm1() {
+  FormDestroy();
+  CloseSoundDevice();
+}
+
+// ---------------------------------------------------------------------------------------
+// Life cycle
+
+void TForm1::FormCreate() {
+  if (FirstRun) {
+    FirstRun = false;
+    const TSize desktop = window_.DesktopSize();
+    DesktopWidth = uint16_t(desktop.cx);
+    DesktopHeight = uint16_t(desktop.cy);
+    LoadSettings();
+    CreateInput();
+    if (Options.MusicOn)
+      PlayTune("2.xm");
+    else
+      StopTune();
+  }
+  // The display rebuild: keeps the screen state, the game, the widgets, the display device,
+  // the input devices and the tune; re-creates the surfaces and reloads the pack.
+  FClipper.reset();
+  FDisplayReady = false;
+  window_.SetBorder(Options.Windowed);
+  SetupDisplay();
+  LoadGraphics(*FDirectDraw);
+  FDisplayReady = true;
+}
+
+void TForm1::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (FDirectDraw) {
+    FBackSurface.reset();
+    FSnapshot.reset();
+    FPrimary.reset();
+    FreeGraphics();
+    delete Game;
+    Game = nullptr;
+    FDirectDraw.reset();
+  }
+  if (FMouse) {
+    FMouse->Unacquire();
+    FMouse.reset();
+  }
+  if (FKeyboard) {
+    FKeyboard->Unacquire();
+    FKeyboard.reset();
+  }
+  FDirectInput.reset();
+}
+
+void TForm1::FormCloseQuery(bool& CanClose) {
+  switch (ScreenState) {
+    case 0:   // intro
+    case 2:   // game in progress
+    case 33:  // paused
+    case 34:  // name entry
+    case 35:  // send prompt
+      CanClose = false;
+      return;
+    default:
+      CanClose = AllowClose;
+      ScreenState = 7;  // exit confirmation
+  }
+}
+
+void TForm1::FormCanResize(int&, int&, bool& Resize) {
+  Resize = !(FDisplayReady && Options.Windowed);
+}
+
+bool TForm1::HandleSysCommand(uint32_t command) {
+  if (command != SC_MAXIMIZE) return false;
+  Options.Windowed = false;
+  SetWindowed(false);
+  return true;
+}
+
+void TForm1::HandleMove() {
+  ClientArea = window_.GetClientRect();
+  const TPoint topLeft = window_.ClientToScreen({0, 0});
+  ClientAreaOnScreen = {ClientArea.Left + topLeft.X, ClientArea.Top + topLeft.Y,
+                        ClientArea.Right + topLeft.X, ClientArea.Bottom + topLeft.Y};
+}
+
+void TForm1::ApplicationEvents1Activate() {
+  FDisplayReady = true;
+  FMouseDriven = true;
+  if (FKeyboard) FKeyboard->Acquire();
+}
+
+void TForm1::ApplicationEvents1Deactivate() {
+  FDisplayReady = false;
+  FMouseDriven = false;
+  if (FKeyboard) FKeyboard->Unacquire();
+  if (Options.Windowed) {
+    SavedWindowPos = window_.GetWindowRect();
+    SkipMinimize = true;
+  } else if (SkipMinimize) {
+    SkipMinimize = false;
+  } else {
+    window_.Minimize();
+  }
+}
+
+void TForm1::ApplicationEvents1Restore() {
+  FDisplayReady = false;
+  if (Options.Windowed) {
+    window_.SetPosition(SavedWindowPos.Left, SavedWindowPos.Top);
+  } else {
+    FormCreate();
+    window_.Show();
+  }
+  FDisplayReady = true;
+}
+
+void TForm1::ApplicationEvents1Idle(bool& Done) {
+  RenderFrame();
+  PollKeyboard();
+  Done = false;
+}
+
+void TForm1::SetWindowed(bool Value) {
+  Options.Windowed = Value;
+  // The display row of the options screen follows the mode.
+  if (OptionButtons) OptionButtons->Toggles[0]->Checked = Value;
+  FormCreate();
+}
+
+void TForm1::Close() {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  if (canClose) {
+    Terminated = true;
+    window_.Close();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Display and frame step
+
+void TForm1::SetupDisplay() {
+  if (!FDirectDraw) FDirectDraw = std::make_unique<platform::DisplayDevice>();
+  if (Options.Windowed) {
+    window_.SetFullscreen(false);
+    FDirectDraw->SetCooperativeLevel(false);
+    FDirectDraw->SetDisplayMode(DesktopWidth, DesktopHeight, 32);
+    FPrimary.reset();
+    FPrimary = FDirectDraw->CreatePrimary();
+    FClipper.reset();
+    FClipper = std::make_unique<TClipper>();
+    FBackSurface.reset();
+    FBackSurface = FDirectDraw->CreateSurface(800, 600);
+    FSnapshot.reset();
+    FSnapshot = FDirectDraw->CreateSurface(800, 600);
+    window_.SetClientSize(800, 600);
+    const TSize screen = window_.DesktopSize();
+    window_.SetPosition(screen.cx / 2 - 400, screen.cy / 2 - 300);
+    HandleMove();
+  } else {
+    FDirectDraw->SetCooperativeLevel(true);
+    FDirectDraw->SetDisplayMode(800, 600, 32);
+    window_.SetFullscreen(true);
+    FPrimary.reset();
+    FPrimary = FDirectDraw->CreatePrimary();
+    FClipper.reset();
+    FBackSurface.reset();
+    FBackSurface = FDirectDraw->CreateSurface(800, 600);
+    FSnapshot.reset();
+    FSnapshot = FDirectDraw->CreateSurface(800, 600);
+    window_.SetClientSize(800, 600);
+    window_.SetPosition(0, 0);
+  }
+}
+
+HRESULT TForm1::ClearBackSurface() {
+  if (!FBackSurface) return DDERR_SURFACELOST;
+  return FBackSurface->Blt(nullptr, nullptr, nullptr, platform::BLT_COLORFILL | platform::BLT_WAIT, 0);
+}
+
+int TForm1::RestoreSurfaces() {
+  int result = 1;
+  const HRESULT restored = FPrimary ? FPrimary->Restore() : DDERR_SURFACELOST;
+  if (SUCCEEDED(restored) && FAILED(ClearBackSurface())) return result;
+  try {
+    LoadGraphics(*FDirectDraw);
+  } catch (const std::exception& e) {
+    // The slots that could not be reloaded stay empty and are skipped by the drawing code;
+    // the next failed frame tries again.
+    std::fprintf(stderr, "korvane: %s\n", e.what());
+  }
+  result = 0;
+  return result;
+}
+
+int TForm1::RenderFrame() {
+  FFrameStart = GetTickCount();
+  int result = 0;
+  CheckTune();
+  if (uint32_t(FFrameStart - FLastFrameEnd) <= 5) return 0;
+  if (FAILED(ClearBackSurface())) result = RestoreSurfaces();
+  DrawScreen();
+  if (FPrimary && FBackSurface) {
+    if (Options.Windowed)
+      FPrimary->Blt(&ClientArea, FBackSurface.get(), &ClientArea, platform::BLT_WAIT);
+    else
+      FPrimary->BltFast(0, 0, FBackSurface.get(), nullptr, platform::BLTFAST_WAIT);
+    window_.Present(*FPrimary);
+  }
+  FLastFrameEnd = GetTickCount();
+  return result;
+}
+
+void TForm1::TakeSnapshot() {
+  if (FSnapshot && FBackSurface) FSnapshot->BltFast(0, 0, FBackSurface.get(), nullptr, platform::BLTFAST_WAIT);
+}
+
+// What each screen shows comes with the screen state machine; until then every state
+// leaves the cleared (black) back surface.
+void TForm1::DrawScreen() {}
+
+// ---------------------------------------------------------------------------------------
+// Window events
+
+void TForm1::Dispatch(const platform::Event& e) {
+  using platform::EventType;
+  switch (e.Type) {
+    case EventType::Activate: ApplicationEvents1Activate(); break;
+    case EventType::Deactivate: ApplicationEvents1Deactivate(); break;
+    case EventType::Restore: ApplicationEvents1Restore(); break;
+    case EventType::Minimize: break;
+    case EventType::CloseRequest: Close(); break;
+    case EventType::Maximize: HandleSysCommand(SC_MAXIMIZE); break;
+    case EventType::Move: HandleMove(); break;
+    case EventType::MouseMove: FormMouseMove(e.X, e.Y); break;
+    case EventType::MouseDown: FormMouseDown(e.Button, e.X, e.Y); break;
+    case EventType::MouseWheel: {
+      bool handled = false;
+      if (e.Wheel < 0)
+        FormMouseWheelDown(handled);
+      else
+        FormMouseWheelUp(handled);
+      break;
+    }
+    case EventType::KeyDown: {
+      uint16_t key = e.VirtualKey;
+      FormKeyDown(key, e.Alt);
+      break;
+    }
+    case EventType::KeyUp: break;
+    case EventType::Resize: {
+      int w = e.X, h = e.Y;
+      bool resize = true;
+      FormCanResize(w, h, resize);
+      // A refused size is set back: the client area stays 800 x 600.
+      if (!resize) window_.SetClientSize(800, 600);
+      break;
+    }
+    case EventType::Expose:
+      // Show the last frame again at once rather than waiting for the next tick.
+      if (FPrimary) window_.Present(*FPrimary);
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The program
+
+int RunProgram() {
+  std::string error;
+  if (!platform::UseRealPlatform(error)) {
+    std::fprintf(stderr, "korvane: %s\n", error.c_str());
+    return 1;
+  }
+  platform::Window& window = platform::CurrentWindow();
+  if (!window.Open("Korvane", 800, 600, error)) {
+    std::fprintf(stderr, "korvane: %s\n", error.c_str());
+    return 1;
+  }
+  Form1 = new TForm1(window);
+  try {
+    Form1->FormCreate();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korvane: %s\n", e.what());
+    delete Form1;
+    Form1 = nullptr;
+    return 1;
+  }
+  window.Show();
+
+  platform::Clock& clock = platform::CurrentClock();
+  while (!Form1->Terminated) {
+    platform::Event e;
+    while (!Form1->Terminated && window.PollEvent(e)) Form1->Dispatch(e);
+    if (Form1->Terminated) break;
+    bool done = true;
+    Form1->ApplicationEvents1Idle(done);
+    // Frames follow the tick: sleep until it changes or an event arrives, so that the
+    // loop does not spin between frames.
+    if (!Form1->Terminated) window.WaitEvent(clock.MsUntilNextTick());
+  }
+
+  RunLinkedFile("ormigo.exe");
+  RunLinkedFile("Play.url");
+  delete Form1;
+  Form1 = nullptr;
+  return 0;
+}

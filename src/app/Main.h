@@ -1,0 +1,102 @@
+// The main window: display, frame step, window events and the program's shared state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/Display.h"
+#include "platform/Input.h"
+#include "platform/Surface.h"
+#include "platform/Types.h"
+#include "platform/Window.h"
+
+// System command of the maximise button.
+constexpr uint32_t SC_MAXIMIZE = 0xF030;
+
+// Stands in for the window clipper: windowed presentation is limited to the window.
+struct TClipper {};
+
+class TForm1 {
+ public:
+  explicit TForm1(platform::Window& window);
+  ~TForm1();  // runs FormDestroy
+
+  platform::Window& Window() { return window_; }
+
+  // Life cycle and window events.
+  void FormCreate();
+  void FormDestroy();
+  void FormCloseQuery(bool& CanClose);
+  void FormCanResize(int& NewWidth, int& NewHeight, bool& Resize);
+  // True when the command was handled here (no default processing).
+  bool HandleSysCommand(uint32_t command);
+  void HandleMove();
+  void ApplicationEvents1Activate();
+  void ApplicationEvents1Deactivate();
+  void ApplicationEvents1Restore();
+  void ApplicationEvents1Idle(bool& Done);
+  void SetWindowed(bool Value);
+  // A close request: asks FormCloseQuery and ends the message loop when it allows it.
+  void Close();
+
+  // Display and frame step.
+  void SetupDisplay();
+  int RenderFrame();
+  HRESULT ClearBackSurface();
+  int RestoreSurfaces();
+  void TakeSnapshot();
+  // Draws the screen named by ScreenState on the back surface.
+  void DrawScreen();
+
+  // Input.
+  void CreateInput();
+  void PollKeyboard();
+  void FormKeyDown(uint16_t& Key, bool Alt);
+  void FormMouseDown(int Button, int X, int Y);
+  void FormMouseMove(int X, int Y);
+  void FormMouseWheelDown(bool& Handled);
+  void FormMouseWheelUp(bool& Handled);
+
+  // Routes one window event to its handler.
+  void Dispatch(const platform::Event& e);
+
+  platform::SurfacePtr FSnapshot;
+  platform::SurfacePtr FPrimary;
+  uint32_t FFrameStart = 0;
+  uint32_t FLastFrameEnd = 0;
+  std::unique_ptr<TClipper> FClipper;
+  std::unique_ptr<platform::DisplayDevice> FDirectDraw;
+  std::unique_ptr<platform::InputDevice> FDirectInput;
+  std::unique_ptr<platform::InputDevice> FKeyboard;
+  std::unique_ptr<platform::InputDevice> FMouse;
+  bool FMouseDriven = false;
+  bool FDisplayReady = false;
+  platform::SurfacePtr FBackSurface;
+
+  // Set when the window has closed and the message loop must end.
+  bool Terminated = false;
+
+ private:
+  platform::Window& window_;
+  bool destroyed_ = false;
+};
+
+extern TForm1* Form1;
+extern int32_t ScreenState;
+extern bool FirstRun;
+extern bool SkipMinimize;
+extern bool AllowClose;
+extern uint16_t DesktopWidth, DesktopHeight;
+extern TRect SavedWindowPos;
+extern TRect ClientArea;
+extern TRect ClientAreaOnScreen;
+// The last pointer position in back-surface pixels.
+extern int32_t MouseX, MouseY;
+
+// Resets the shared state above to its values at program start (tests start each case
+// from a fresh program).
+void ResetProgramState();
+
+// The program: opens the window, runs the message loop until the window closes, then
+// hands the companion files to the desktop. Returns the exit status.
+int RunProgram();

@@ -1,0 +1,48 @@
+#include "platform/Platform.h"
+
+#include <memory>
+
+#include "platform/headless/HeadlessWindow.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace platform {
+
+namespace {
+std::unique_ptr<Window> g_window;
+HeadlessWindow* g_headlessWindow = nullptr;
+std::unique_ptr<Clock> g_clock;
+ManualClock* g_manualClock = nullptr;
+}  // namespace
+
+bool UseRealPlatform(std::string& error) {
+  auto window = std::make_unique<SdlWindow>();
+  if (!window->Init(error)) return false;
+  g_window = std::move(window);
+  g_headlessWindow = nullptr;
+  g_clock = std::make_unique<RealClock>();
+  g_manualClock = nullptr;
+  SetClock(g_clock.get());
+  // Sound device: real backend (installed by the audio code).
+  return true;
+}
+
+void UseHeadlessPlatform() {
+  auto window = std::make_unique<HeadlessWindow>();
+  g_headlessWindow = window.get();
+  g_window = std::move(window);
+  auto clock = std::make_unique<ManualClock>();
+  g_manualClock = clock.get();
+  g_clock = std::move(clock);
+  SetClock(g_clock.get());
+  // Sound device: headless backend (installed by the audio code).
+}
+
+Window& CurrentWindow() {
+  if (!g_window) UseHeadlessPlatform();
+  return *g_window;
+}
+
+HeadlessWindow* Headless() { return g_headlessWindow; }
+ManualClock* HeadlessClock() { return g_manualClock; }
+
+}  // namespace platform

@@ -1,0 +1,308 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace platform {
+
+SdlWindow::~SdlWindow() {
+  Close();
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::Init(std::string& error) {
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Ctrl+C and SIGTERM end the program as usual instead of becoming close requests that
+  // the game may refuse.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open the display: ") + SDL_GetError();
+    return false;
+  }
+  videoStarted_ = true;
+  return true;
+}
+
+bool SdlWindow::Open(const std::string& title, int clientW, int clientH, std::string& error) {
+  clientW_ = clientW;
+  clientH_ = clientH;
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             clientW, clientH, SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot draw into the window: ") + SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_RenderSetLogicalSize(renderer_, clientW, clientH);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               clientW, clientH);
+  if (!texture_) {
+    error = std::string("cannot create the window picture: ") + SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  return true;
+}
+
+void SdlWindow::Close() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+}
+
+bool SdlWindow::PollEvent(Event& e) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    if (Translate(ev, e)) return true;
+  }
+  return false;
+}
+
+void SdlWindow::WaitEvent(uint32_t timeoutMs) {
+  // Leaves the event in the queue for PollEvent.
+  SDL_WaitEventTimeout(nullptr, int(timeoutMs));
+}
+
+bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
+  out = Event{};
+  switch (in.type) {
+    case SDL_QUIT:
+      out.Type = EventType::CloseRequest;
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (in.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out.Type = EventType::Activate; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out.Type = EventType::Deactivate; return true;
+        case SDL_WINDOWEVENT_MINIMIZED: out.Type = EventType::Minimize; return true;
+        case SDL_WINDOWEVENT_RESTORED: out.Type = EventType::Restore; return true;
+        case SDL_WINDOWEVENT_MAXIMIZED: out.Type = EventType::Maximize; return true;
+        case SDL_WINDOWEVENT_MOVED: out.Type = EventType::Move; return true;
+        case SDL_WINDOWEVENT_CLOSE: out.Type = EventType::CloseRequest; return true;
+        case SDL_WINDOWEVENT_EXPOSED: out.Type = EventType::Expose; return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The program decides whether a size change made by the user stands; the
+          // renderer scales the picture in the meantime.
+          if (fullscreen_ || (in.window.data1 == clientW_ && in.window.data2 == clientH_)) return false;
+          out.Type = EventType::Resize;
+          out.X = in.window.data1;
+          out.Y = in.window.data2;
+          return true;
+        default: return false;
+      }
+    case SDL_MOUSEMOTION:
+      out.Type = EventType::MouseMove;
+      out.X = in.motion.x;
+      out.Y = in.motion.y;
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+      out.Type = EventType::MouseDown;
+      out.X = in.button.x;
+      out.Y = in.button.y;
+      out.Button = in.button.button == SDL_BUTTON_LEFT ? 1 : in.button.button == SDL_BUTTON_MIDDLE ? 2 : 3;
+      return true;
+    case SDL_MOUSEWHEEL:
+      if (in.wheel.y == 0) return false;
+      out.Type = EventType::MouseWheel;
+      out.Wheel = in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -in.wheel.y : in.wheel.y;
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      out.Type = in.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+      out.ScanCode = GameScanCodeFromSdl(in.key.keysym.scancode);
+      out.VirtualKey = VirtualKeyFromSdl(in.key.keysym.sym);
+      out.Alt = (in.key.keysym.mod & KMOD_ALT) != 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SdlWindow::SetFullscreen(bool fullscreen) {
+  fullscreen_ = fullscreen;
+  if (!window_) return;
+  if (!fullscreen && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(window_);
+  SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlWindow::SetBorder(bool sizeableWithCaption) {
+  if (!window_) return;
+  SDL_SetWindowBordered(window_, sizeableWithCaption ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlWindow::SetClientSize(int w, int h) {
+  clientW_ = w;
+  clientH_ = h;
+  if (window_ && !fullscreen_) SDL_SetWindowSize(window_, w, h);
+}
+
+void SdlWindow::Borders(int& top, int& left, int& bottom, int& right) {
+  top = left = bottom = right = 0;
+  if (window_ && !fullscreen_) SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+}
+
+void SdlWindow::SetPosition(int x, int y) {
+  if (!window_ || fullscreen_) return;
+  int top, left, bottom, right;
+  Borders(top, left, bottom, right);
+  SDL_SetWindowPosition(window_, x + left, y + top);
+}
+
+TRect SdlWindow::GetWindowRect() {
+  if (!window_) return {};
+  int x = 0, y = 0, w = 0, h = 0, top, left, bottom, right;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  Borders(top, left, bottom, right);
+  return {x - left, y - top, x + w + right, y + h + bottom};
+}
+
+TRect SdlWindow::GetClientRect() { return {0, 0, clientW_, clientH_}; }
+
+TPoint SdlWindow::ClientToScreen(TPoint p) {
+  int x = 0, y = 0;
+  if (window_) SDL_GetWindowPosition(window_, &x, &y);
+  return {p.X + x, p.Y + y};
+}
+
+TSize SdlWindow::DesktopSize() {
+  SDL_DisplayMode mode;
+  const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &mode) != 0) return {800, 600};
+  return {mode.w, mode.h};
+}
+
+void SdlWindow::Minimize() {
+  if (window_) SDL_MinimizeWindow(window_);
+}
+
+void SdlWindow::Show() {
+  if (!window_) return;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
+void SdlWindow::Present(const Surface& picture) {
+  if (!texture_) return;
+  SDL_UpdateTexture(texture_, nullptr, picture.Row(0), picture.Width() * 4);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+int SdlWindow::ShowCursor(bool show) {
+  cursorCount_ += show ? 1 : -1;
+  SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  return cursorCount_;
+}
+
+void SdlWindow::WarpCursor(int x, int y) {
+  if (!window_) return;
+  // Client coordinates of the 800 x 600 picture: convert through the renderer's scaling.
+  float wx = float(x), wy = float(y);
+  int outW = clientW_, outH = clientH_, winW = clientW_, winH = clientH_;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  SDL_GetWindowSize(window_, &winW, &winH);
+  SDL_Rect vp;
+  float sx = 1, sy = 1;
+  SDL_RenderGetViewport(renderer_, &vp);
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  const float toWinX = outW ? float(winW) / float(outW) : 1.f;
+  const float toWinY = outH ? float(winH) / float(outH) : 1.f;
+  wx = (float(vp.x) + wx) * sx * toWinX;
+  wy = (float(vp.y) + wy) * sy * toWinY;
+  SDL_WarpMouseInWindow(window_, int(wx), int(wy));
+}
+
+uint8_t GameScanCodeFromSdl(int sc) {
+  // Letters in keyboard order, as the scan codes number them.
+  static const uint8_t letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return letters[sc - SDL_SCANCODE_A];
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return uint8_t(2 + (sc - SDL_SCANCODE_1));
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return uint8_t(59 + (sc - SDL_SCANCODE_F1));
+  switch (sc) {
+    case SDL_SCANCODE_ESCAPE: return 1;
+    case SDL_SCANCODE_MINUS: return 12;
+    case SDL_SCANCODE_EQUALS: return 13;
+    case SDL_SCANCODE_BACKSPACE: return 14;
+    case SDL_SCANCODE_TAB: return 15;
+    case SDL_SCANCODE_LEFTBRACKET: return 26;
+    case SDL_SCANCODE_RIGHTBRACKET: return 27;
+    case SDL_SCANCODE_RETURN: return 28;
+    case SDL_SCANCODE_LCTRL: return 29;
+    case SDL_SCANCODE_SEMICOLON: return 39;
+    case SDL_SCANCODE_APOSTROPHE: return 40;
+    case SDL_SCANCODE_GRAVE: return 41;
+    case SDL_SCANCODE_LSHIFT: return 42;
+    case SDL_SCANCODE_BACKSLASH: return 43;
+    case SDL_SCANCODE_COMMA: return 51;
+    case SDL_SCANCODE_PERIOD: return 52;
+    case SDL_SCANCODE_SLASH: return 53;
+    case SDL_SCANCODE_RSHIFT: return 54;
+    case SDL_SCANCODE_KP_MULTIPLY: return 55;
+    case SDL_SCANCODE_LALT: return 56;
+    case SDL_SCANCODE_SPACE: return 57;
+    case SDL_SCANCODE_CAPSLOCK: return 58;
+    case SDL_SCANCODE_F11: return 87;
+    case SDL_SCANCODE_F12: return 88;
+    case SDL_SCANCODE_KP_ENTER: return 156;
+    case SDL_SCANCODE_RCTRL: return 157;
+    case SDL_SCANCODE_RALT: return 184;
+    case SDL_SCANCODE_PAUSE: return 197;
+    case SDL_SCANCODE_HOME: return 199;
+    case SDL_SCANCODE_UP: return 200;
+    case SDL_SCANCODE_PAGEUP: return 201;
+    case SDL_SCANCODE_LEFT: return 203;
+    case SDL_SCANCODE_RIGHT: return 205;
+    case SDL_SCANCODE_END: return 207;
+    case SDL_SCANCODE_DOWN: return 208;
+    case SDL_SCANCODE_PAGEDOWN: return 209;
+    case SDL_SCANCODE_INSERT: return 210;
+    case SDL_SCANCODE_DELETE: return 211;
+    default: return 0;
+  }
+}
+
+uint16_t VirtualKeyFromSdl(int key) {
+  if (key >= SDLK_a && key <= SDLK_z) return uint16_t('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return uint16_t('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return uint16_t(0x70 + (key - SDLK_F1));
+  switch (key) {
+    case SDLK_BACKSPACE: return 0x08;
+    case SDLK_TAB: return 0x09;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
+    case SDLK_LALT: case SDLK_RALT: return 0x12;
+    case SDLK_PAUSE: return 0x13;
+    case SDLK_ESCAPE: return 0x1B;
+    case SDLK_SPACE: return 0x20;
+    case SDLK_PAGEUP: return 0x21;
+    case SDLK_PAGEDOWN: return 0x22;
+    case SDLK_END: return 0x23;
+    case SDLK_HOME: return 0x24;
+    case SDLK_LEFT: return 0x25;
+    case SDLK_UP: return 0x26;
+    case SDLK_RIGHT: return 0x27;
+    case SDLK_DOWN: return 0x28;
+    case SDLK_INSERT: return 0x2D;
+    case SDLK_DELETE: return 0x2E;
+    default: return 0;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,267 @@
+// The main window's life cycle, window events and frame step on the headless platform.
+#include <gtest/gtest.h>
+
+#include "app/Main.h"
+#include "audio/Music.h"
+#include "game/Game.h"
+#include "gfx/Graphics.h"
+#include "store/Settings.h"
+#include "support/FormFixture.h"
+
+namespace {
+
+using FrameStep = FormFixture;
+
+TEST_F(FrameStep, FirstCallDrawsAndASecondWithinFiveMsOnlyChecksTheTune) {
+  const int presented = window->PresentCount();
+  const uint32_t checks = CheckTuneCallCount();
+  form->RenderFrame();
+  EXPECT_EQ(window->PresentCount(), presented + 1) << "the first call ever draws";
+
+  clock->Advance(5);
+  form->RenderFrame();
+  EXPECT_EQ(window->PresentCount(), presented + 1) << "5 ms after the last frame: nothing drawn";
+  EXPECT_EQ(CheckTuneCallCount(), checks + 2) << "the tune is checked on every call";
+
+  clock->Advance(1);
+  form->RenderFrame();
+  EXPECT_EQ(window->PresentCount(), presented + 2) << "6 ms after the last frame: drawn";
+}
+
+TEST_F(FrameStep, TickDifferencesAreUnsignedAcrossTheWrap) {
+  struct Case {
+    uint32_t lastFrameEnd, now;
+    bool draws;
+  } cases[] = {
+      {0xFFFFFFFEu, 3u, false},  // 5 ms across the wrap
+      {0xFFFFFFFEu, 4u, true},   // 6 ms across the wrap
+      {0xFFFFFFF0u, 0xFFFFFFF5u, false},
+      {10u, 0xFFFFFFFFu, true},  // a huge unsigned difference, not a negative one
+  };
+  for (const Case& c : cases) {
+    form->FLastFrameEnd = c.lastFrameEnd;
+    clock->Set(c.now);
+    const int before = window->PresentCount();
+    form->RenderFrame();
+    EXPECT_EQ(window->PresentCount() - before, c.draws ? 1 : 0)
+        << "last " << c.lastFrameEnd << " now " << c.now;
+    if (c.draws) EXPECT_EQ(form->FLastFrameEnd, c.now);
+  }
+}
+
+TEST_F(FrameStep, AFrameClearsTheBackSurfaceAndPresentsIt) {
+  form->FBackSurface->SetPixel(10, 10, 0x00FFFFFF);
+  form->RenderFrame();
+  EXPECT_EQ(form->FBackSurface->Pixel(10, 10), 0u) << "each frame starts black";
+  ASSERT_EQ(window->LastPicture().size(), 800u * 600u);
+  EXPECT_EQ(window->LastPicture()[10 * 800 + 10], 0u);
+}
+
+TEST_F(FrameStep, RestoredPrimaryWithAnUnclearableBackSurfaceReloadsNothingButPresents) {
+  const platform::SurfacePtr image = GameImages[0];
+  form->FPrimary->MarkLost();
+  form->FBackSurface->MarkLost();  // only a rebuild re-creates the back surface
+  const int presented = window->PresentCount();
+
+  EXPECT_EQ(form->RenderFrame(), 1);
+  EXPECT_FALSE(form->FPrimary->IsLost());
+  EXPECT_EQ(GameImages[0], image) << "no pack image reloaded";
+  EXPECT_EQ(window->PresentCount(), presented + 1) << "the frame is still presented";
+
+  // The next frame tries again.
+  clock->Advance(16);
+  EXPECT_EQ(form->RenderFrame(), 1);
+}
+
+TEST_F(FrameStep, APrimaryThatCannotBeRestoredReloadsThePack) {
+  form->FPrimary->MarkLost();
+  form->FPrimary->SetRestoreFails(true);
+  form->FBackSurface->MarkLost();
+  const platform::SurfacePtr image = GameImages[0];
+  EXPECT_EQ(form->RenderFrame(), 0);
+  if (image) EXPECT_NE(GameImages[0], image) << "every pack image is loaded again";
+  EXPECT_TRUE(form->FPrimary->IsLost());
+}
+
+using CloseRequest = FormFixture;
+
+TEST_F(CloseRequest, RefusedDuringPlayAndItsDialogsElseAsksToExit) {
+  struct Case {
+    int32_t state;
+    bool refuses;
+  } cases[] = {{0, true},   {100, false}, {1, false},  {2, true},   {3, false},  {4, false},
+               {5, false},  {51, false},  {52, false}, {53, false}, {54, false}, {55, false},
+               {7, false},  {8, false},   {33, true},  {34, true},  {35, true},  {36, false},
+               {38, false}, {39, false}};
+  for (bool allow : {false, true}) {
+    for (const Case& c : cases) {
+      ScreenState = c.state;
+      AllowClose = allow;
+      bool canClose = true;
+      form->FormCloseQuery(canClose);
+      if (c.refuses) {
+        EXPECT_FALSE(canClose) << "state " << c.state;
+        EXPECT_EQ(ScreenState, c.state) << "state " << c.state;
+      } else {
+        EXPECT_EQ(canClose, allow) << "state " << c.state;
+        EXPECT_EQ(ScreenState, 7) << "state " << c.state;
+      }
+    }
+  }
+}
+
+TEST_F(CloseRequest, TheWindowClosesOnlyWhenTheExitIsAllowed) {
+  ScreenState = 1;
+  form->Dispatch({platform::EventType::CloseRequest});
+  EXPECT_FALSE(form->Terminated);
+  EXPECT_EQ(ScreenState, 7);
+  AllowClose = true;
+  form->Dispatch({platform::EventType::CloseRequest});
+  EXPECT_TRUE(form->Terminated);
+  EXPECT_FALSE(window->IsOpen());
+}
+
+using WindowEvents = FormFixture;
+
+TEST_F(WindowEvents, ResizeIsRefusedOnlyForAReadyWindowedDisplay) {
+  struct Case {
+    bool ready, windowed, resize;
+  } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}, {false, false, true}};
+  for (const Case& c : cases) {
+    form->FDisplayReady = c.ready;
+    Options.Windowed = c.windowed;
+    int w = 1024, h = 768;
+    bool resize = true;
+    form->FormCanResize(w, h, resize);
+    EXPECT_EQ(resize, c.resize) << c.ready << c.windowed;
+  }
+}
+
+TEST_F(WindowEvents, MaximiseSwitchesToFullScreenAndOtherCommandsPassThrough) {
+  ASSERT_TRUE(Options.Windowed);
+  EXPECT_FALSE(form->HandleSysCommand(0xF020));  // minimise: default processing
+  EXPECT_TRUE(Options.Windowed);
+  EXPECT_FALSE(window->IsFullscreen());
+
+  EXPECT_TRUE(form->HandleSysCommand(SC_MAXIMIZE));
+  EXPECT_FALSE(Options.Windowed);
+  EXPECT_TRUE(window->IsFullscreen());
+  EXPECT_TRUE(form->FDirectDraw->Fullscreen());
+  EXPECT_EQ(form->FDirectDraw->ModeWidth(), 800);
+  EXPECT_EQ(form->FDirectDraw->ModeHeight(), 600);
+  EXPECT_EQ(form->FDirectDraw->ModeBpp(), 32);
+  EXPECT_TRUE(form->FDisplayReady);
+}
+
+TEST_F(WindowEvents, WindowedDisplayIsCentredOnTheDesktopModeAt32Bits) {
+  EXPECT_EQ(form->FDirectDraw->ModeWidth(), 1920);
+  EXPECT_EQ(form->FDirectDraw->ModeHeight(), 1080);
+  EXPECT_EQ(form->FDirectDraw->ModeBpp(), 32);
+  EXPECT_EQ(window->Position(), (TPoint{1920 / 2 - 400, 1080 / 2 - 300}));
+  EXPECT_EQ(ClientArea, (TRect{0, 0, 800, 600}));
+  const TPoint origin = window->ClientToScreen({0, 0});
+  EXPECT_EQ(ClientAreaOnScreen, (TRect{origin.X, origin.Y, origin.X + 800, origin.Y + 600}));
+
+  // Moving the window moves the client rectangle with it.
+  window->SetPosition(100, 50);
+  form->Dispatch({platform::EventType::Move});
+  const TPoint moved = window->ClientToScreen({0, 0});
+  EXPECT_EQ(ClientAreaOnScreen, (TRect{moved.X, moved.Y, moved.X + 800, moved.Y + 600}));
+}
+
+TEST_F(WindowEvents, FullScreenDeactivationMinimisesFromTheSecondTimeAndRestoreRebuilds) {
+  form->SetWindowed(false);
+  ASSERT_TRUE(SkipMinimize);
+
+  form->ApplicationEvents1Deactivate();
+  EXPECT_EQ(window->MinimizeCount(), 0) << "the first deactivation after the start";
+  EXPECT_FALSE(SkipMinimize);
+  EXPECT_FALSE(form->FDisplayReady);
+  EXPECT_FALSE(form->FMouseDriven);
+
+  form->ApplicationEvents1Activate();
+  EXPECT_TRUE(form->FDisplayReady);
+  EXPECT_TRUE(form->FMouseDriven);
+  EXPECT_TRUE(form->FKeyboard->Acquired());
+
+  form->ApplicationEvents1Deactivate();
+  EXPECT_EQ(window->MinimizeCount(), 1);
+  EXPECT_FALSE(form->FKeyboard->Acquired());
+
+  const platform::Surface* back = form->FBackSurface.get();
+  const int shown = window->ShowCount();
+  form->ApplicationEvents1Restore();
+  EXPECT_NE(form->FBackSurface.get(), back) << "restore rebuilds the display";
+  EXPECT_EQ(window->ShowCount(), shown + 1);
+  EXPECT_TRUE(form->FDisplayReady);
+  EXPECT_TRUE(window->IsFullscreen());
+}
+
+TEST_F(WindowEvents, AWindowedDeactivationArmsTheSkipAndRestoreMovesTheWindowBack) {
+  SkipMinimize = false;
+  window->SetPosition(300, 200);
+  const TRect rect = window->GetWindowRect();
+  form->ApplicationEvents1Deactivate();
+  EXPECT_EQ(SavedWindowPos, rect);
+  EXPECT_TRUE(SkipMinimize);
+  EXPECT_EQ(window->MinimizeCount(), 0);
+
+  window->SetPosition(0, 0);
+  const platform::Surface* back = form->FBackSurface.get();
+  form->ApplicationEvents1Restore();
+  EXPECT_EQ(window->Position(), (TPoint{300, 200}));
+  EXPECT_EQ(form->FBackSurface.get(), back) << "a windowed restore does not rebuild";
+
+  // After the windowed deactivation the next full-screen one does not minimise.
+  form->SetWindowed(false);
+  form->ApplicationEvents1Deactivate();
+  EXPECT_EQ(window->MinimizeCount(), 0);
+}
+
+TEST_F(WindowEvents, AModeSwitchKeepsTheGameAndGivesFreshSurfaces) {
+  Game = new TGame;
+  TGame* const game = Game;
+  ScreenState = 2;
+  const platform::Surface* snapshot = form->FSnapshot.get();
+  const platform::Surface* back = form->FBackSurface.get();
+
+  form->SetWindowed(false);
+  EXPECT_EQ(ScreenState, 2);
+  EXPECT_EQ(Game, game);
+  EXPECT_NE(form->FSnapshot.get(), snapshot);
+  EXPECT_NE(form->FBackSurface.get(), back);
+  EXPECT_FALSE(window->Sizeable()) << "no border in full screen";
+
+  form->SetWindowed(true);
+  EXPECT_EQ(ScreenState, 2);
+  EXPECT_EQ(Game, game);
+  EXPECT_TRUE(window->Sizeable());
+  EXPECT_FALSE(window->IsFullscreen());
+  EXPECT_EQ(form->FDirectDraw->ModeWidth(), 1920) << "back to the recorded desktop mode";
+}
+
+TEST_F(WindowEvents, TheSnapshotCopiesTheLastPresentedFrame) {
+  form->FBackSurface->SetPixel(5, 7, 0x00123456);
+  form->TakeSnapshot();
+  EXPECT_EQ(form->FSnapshot->Pixel(5, 7), 0x00123456u);
+}
+
+TEST(Shutdown, DestroyReleasesTheGameAndEverySurface) {
+  platform::UseHeadlessPlatform();
+  ResetProgramState();
+  platform::HeadlessWindow& window = *platform::Headless();
+  auto form = std::make_unique<TForm1>(window);
+  Form1 = form.get();
+  form->FormCreate();
+  Game = new TGame;
+  std::weak_ptr<platform::Surface> back = form->FBackSurface;
+  std::weak_ptr<platform::Surface> image = GameImages[0];
+  form.reset();
+  Form1 = nullptr;
+  EXPECT_EQ(Game, nullptr);
+  EXPECT_TRUE(back.expired());
+  EXPECT_TRUE(image.expired());
+  for (const auto& slot : MenuImages) EXPECT_EQ(slot, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// The asset generator's three parts. Each writes its files deterministically: the same
+// bytes on every run and every machine.
+#pragma once
+
+#include <string>
+
+// Paints the 70 pictures, writes them as the pack <runDir>/Data/Data.pp and a labelled
+// contact sheet of all of them to previewPath.
+void WritePictures(const std::string& runDir, const std::string& previewPath);
+
+// Synthesises the ten sound effects and writes them as a C++ source, <genDir>/WaveData.cpp,
+// that is compiled into the program.
+void WriteSounds(const std::string& genDir);
+
+// Composes the two tunes and writes <runDir>/sound/1.xm and <runDir>/sound/2.xm.
+void WriteTunes(const std::string& runDir);
