@@ -4,6 +4,7 @@
 
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sound/SoundDevice.h"
 
 namespace platform {
 
@@ -22,7 +23,7 @@ bool UseRealPlatform(std::string& error) {
   g_clock = std::make_unique<RealClock>();
   g_manualClock = nullptr;
   SetClock(g_clock.get());
-  // Sound device: real backend (installed by the audio code).
+  UseSdlSound();
   return true;
 }
 
@@ -34,7 +35,7 @@ void UseHeadlessPlatform() {
   g_manualClock = clock.get();
   g_clock = std::move(clock);
   SetClock(g_clock.get());
-  // Sound device: headless backend (installed by the audio code).
+  UseMemorySound();
 }
 
 Window& CurrentWindow() {

@@ -1,0 +1,77 @@
+// The game's sound effects: the ten-entry wave list DXWaveList1 and the calls the game
+// makes to play, place and mute them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sound/SoundDevice.h"
+
+// Sound on or off (the player's setting, default on). Off: PlaySound plays at volume
+// -10000 (unheard), PlaySoundAt does nothing at all.
+extern bool SoundOn;
+
+// One effect of the wave list: its fixed description, the pan and volume its next play
+// uses, its own buffer (made on first use) and the pool of copies that actually play.
+class TWaveItem {
+ public:
+  TWaveItem(const char* name, bool looped, int maxPlayingCount)
+      : Name(name), Looped(looped), MaxPlayingCount(maxPlayingCount) {}
+
+  const std::string Name;
+  const bool Looped;
+  const int MaxPlayingCount;  // 0: no limit
+
+  int32_t Pan = 0;
+  int32_t Volume = 0;
+  uint32_t Frequency = 0;  // 0: the wave's own rate
+
+  // Store the value for the next play; the entry's own buffer takes it too (and may refuse
+  // it, as every buffer refuses values out of range).
+  void SetPan(int32_t pan);
+  void SetVolume(int32_t volume);
+  // Plays the entry once from its start, on a free copy or a new or restarted one.
+  void Play();
+
+  const std::vector<std::shared_ptr<platform::SoundBuffer>>& Pool() const { return pool_; }
+  uint32_t PlayCount() const { return playCount_; }
+
+ private:
+  friend class TWaveList;
+  // The entry's own buffer, created from the wave image on first use; null without a device.
+  platform::SoundBuffer* Buffer();
+  void Reset(int index, platform::SoundDevice* device);
+
+  int index_ = 0;
+  platform::SoundDevice* device_ = nullptr;
+  std::shared_ptr<platform::SoundBuffer> buffer_;
+  std::vector<std::shared_ptr<platform::SoundBuffer>> pool_;
+  uint32_t playCount_ = 0;
+};
+
+class TWaveList {
+ public:
+  TWaveList();
+  // Binds the entries to a device (null: none) and forgets buffers, values and counts.
+  void Attach(platform::SoundDevice* device);
+  TWaveItem& operator[](int index) { return Items[size_t(index)]; }
+  std::array<TWaveItem, 10> Items;
+};
+
+extern TWaveList DXWaveList1;
+
+// Opens the current platform's sound device and creates the ten entries. Never fails:
+// without a device every call below still runs and simply makes no sound.
+void OpenSoundDevice();
+void CloseSoundDevice();
+
+void PlaySound(int index);
+void PlaySoundAt(int x, int y, int index);
+void SetSoundPosition(int x, int y, int index);
+void SetSoundEnabled(bool enabled);
+
+// How many times the entry's play algorithm has run since the device was opened.
+uint32_t SoundPlayCount(int index);

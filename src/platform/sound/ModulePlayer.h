@@ -1,0 +1,36 @@
+// The module player: loads XM (and other tracker) modules with libxmp and plays them in
+// the background, mixed into the output of the active sound device. A song that reaches
+// its end starts again from its beginning.
+//
+// Songs load and play with or without a sound device; without one nothing is heard.
+// Safe against the mixing thread.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// 0 means no song.
+using SongHandle = uint32_t;
+
+// Loads a module file. 0, with no other effect, when the file is missing or unreadable.
+SongHandle SongLoadFromFile(const char* path);
+// Starts the song from its beginning; returns at once.
+void SongPlay(SongHandle song);
+// The song's current position in its pattern order (0 before it plays).
+int SongGetOrder(SongHandle song);
+// Stops the song if it plays and releases it; the handle is not valid afterwards.
+void SongFree(SongHandle song);
+
+// What the player knows about a loaded song, for tests and tools.
+struct SongInfo {
+  bool Loaded = false;
+  bool Playing = false;
+  int Channels = 0;
+  int Orders = 0;
+  int DurationMs = 0;  // one pass from the start to the end, as libxmp estimates it
+  uint32_t Restarts = 0;  // how often the song has reached its end and started again
+};
+SongInfo GetSongInfo(SongHandle song);
+
+}  // namespace platform
