@@ -1,0 +1,180 @@
+// Writes the picture pack Data/Data.pp (entries of a 32-bit length and a BMP file) and a
+// labelled contact sheet of all pictures for review.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "AssetGen.h"
+#include "gfx/PackSizes.h"
+#include "pictures/Art.h"
+#include "pictures/Text.h"
+
+namespace {
+
+using art::Keying;
+using art::Layer;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first
+};
+
+Picture Flat(const Layer& l, Keying k) { return {l.w, l.h, art::Flatten(l, k)}; }
+
+// Strip of frames side by side (or stacked when vertical).
+template <typename F>
+Layer Strip(int frames, int fw, int fh, bool vertical, F paintFrame) {
+  Layer l(vertical ? fw : fw * frames, vertical ? fh * frames : fh);
+  for (int f = 0; f < frames; ++f) art::Composite(l, paintFrame(f), vertical ? 0 : fw * f, vertical ? fh * f : 0);
+  return l;
+}
+
+Picture Paint(int index) {
+  if (index < kPackPlayerShip) {
+    const PackImageSize f = kUnitFrameSizes[index];
+    const int frames = kUnitFrameCounts[index];
+    const Layer l = Strip(frames, f.Width, f.Height, false, [index](int fr) { return art::PaintUnit(index, fr); });
+    // The gunship's rotor disc is see-through, so its frames are dithered.
+    return Flat(l, frames > 1 ? Keying::Dither : Keying::Threshold);
+  }
+  if (index == kPackPlayerShip)
+    return Flat(Strip(kPlayerShipFrames, kPlayerShipFrameWidth, kPlayerShipFrameHeight, true, art::PaintPlayerShip),
+                Keying::Threshold);
+  if (index < kPackGunFirst) return Flat(art::PaintMapPiece(index - kPackMapPieceFirst), Keying::Threshold);
+  if (index < kPackEffectFirst) return Flat(art::PaintGun(index - kPackGunFirst), Keying::Threshold);
+  if (index < kPackMuzzleFlash) {
+    const int kind = index - kPackEffectFirst;
+    return Flat(Strip(kEffectFrames, kEffectFrameSize, kEffectFrameSize, false,
+                      [kind](int f) { return art::PaintEffectFrame(kind, f); }),
+                Keying::Dither);
+  }
+  switch (index) {
+    case kPackMuzzleFlash:
+      return Flat(Strip(kMuzzleFlashFrames, kEffectFrameSize, kEffectFrameSize, false, art::PaintMuzzleFlash),
+                  Keying::Dither);
+    case kPackBonuses:
+      return Flat(Strip(kBonusKinds, kBonusCellWidth, kBonusCellHeight, false, art::PaintBonus), Keying::Threshold);
+    case kPackHealthFill:
+      return Flat(art::PaintHealthFill(), Keying::Opaque);
+    case kPackWeaponIcons: {
+      Layer l(kWeaponIconSpacing * kWeaponCount, kWeaponIconHeight);
+      for (int i = 0; i < kWeaponCount; ++i) {
+        const TRect cut = WeaponIconRect(i);
+        art::Composite(l, art::PaintWeaponIcon(i, cut.Width(), cut.Height()), cut.Left, 0);
+      }
+      return Flat(l, Keying::Threshold);
+    }
+    case kPackLifeIcon:
+      return Flat(art::PaintLifeIcon(), Keying::Threshold);
+    default:
+      break;
+  }
+  if (index < kPackMenuFirst) return Flat(art::PaintProjectile(index - kPackProjectileFirst), Keying::Threshold);
+  // Menu pictures are opaque except the option markers and the emblem.
+  const bool keyed = index == 48 || index == 49 || index == 57 || index == 58 || index == 61;
+  return Flat(art::PaintMenuPicture(index), keyed ? Keying::Threshold : Keying::Opaque);
+}
+
+void Put16(std::vector<uint8_t>& b, uint32_t v) {
+  b.push_back(uint8_t(v));
+  b.push_back(uint8_t(v >> 8));
+}
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+
+// A 24-bit uncompressed bottom-up Windows BMP file.
+std::vector<uint8_t> EncodeBmp(const Picture& p) {
+  const uint32_t rowBytes = (uint32_t(p.width) * 3 + 3) & ~3u;
+  const uint32_t dataSize = rowBytes * uint32_t(p.height);
+  const uint32_t headers = 14 + 40;
+  std::vector<uint8_t> b;
+  b.reserve(headers + dataSize);
+  b.push_back('B');
+  b.push_back('M');
+  Put32(b, headers + dataSize);  // file size
+  Put32(b, 0);                   // reserved
+  Put32(b, headers);             // offset of the pixel rows
+  Put32(b, 40);                  // BITMAPINFOHEADER
+  Put32(b, uint32_t(p.width));
+  Put32(b, uint32_t(p.height));  // positive: bottom-up
+  Put16(b, 1);                   // planes
+  Put16(b, 24);                  // bits per pixel
+  Put32(b, 0);                   // BI_RGB
+  Put32(b, dataSize);
+  Put32(b, 2835);                // 72 dpi
+  Put32(b, 2835);
+  Put32(b, 0);
+  Put32(b, 0);
+  for (int y = p.height - 1; y >= 0; --y) {
+    const uint32_t* row = &p.pixels[size_t(y) * p.width];
+    for (int x = 0; x < p.width; ++x) {
+      b.push_back(uint8_t(row[x]));        // blue
+      b.push_back(uint8_t(row[x] >> 8));   // green
+      b.push_back(uint8_t(row[x] >> 16));  // red
+    }
+    for (uint32_t pad = uint32_t(p.width) * 3; pad < rowBytes; ++pad) b.push_back(0);
+  }
+  return b;
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// Contact sheet: every picture scaled into a cell, transparent pixels shown as a checker
+// board, each labelled with its pack index and size.
+Picture ContactSheet(const std::vector<Picture>& pics) {
+  constexpr int kCols = 7, kCellW = 170, kThumbH = 118, kLabelH = 20, kCellH = kThumbH + kLabelH + 6;
+  const int rows = (int(pics.size()) + kCols - 1) / kCols;
+  Layer sheet(kCols * kCellW, rows * kCellH);
+  art::FillAll(sheet, art::Solid(art::Rgb(40, 44, 52)));
+  for (size_t i = 0; i < pics.size(); ++i) {
+    const Picture& p = pics[i];
+    Layer img(p.width, p.height);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const uint32_t v = p.pixels[size_t(y) * p.width + x];
+        const bool checker = ((x / 4) + (y / 4)) % 2;
+        const art::Color c = v == 0x00FF00FFu ? (checker ? art::Rgb(92, 92, 100) : art::Rgb(124, 124, 132))
+                                               : art::Rgb(int(v >> 16) & 255, int(v >> 8) & 255, int(v) & 255);
+        img.At(x, y) = {c.r, c.g, c.b, 1};
+      }
+    const float k = std::min({1.f, float(kCellW - 8) / p.width, float(kThumbH) / p.height});
+    const int tw = std::max(1, int(p.width * k + 0.5f)), th = std::max(1, int(p.height * k + 0.5f));
+    const int cx = int(i % kCols) * kCellW, cy = int(i / kCols) * kCellH;
+    art::Composite(sheet, k < 1.f ? art::Resize(img, tw, th) : img, cx + (kCellW - tw) / 2, cy + 4 + (kThumbH - th) / 2);
+    art::TextStyle s;
+    s.fill = art::Solid(art::Rgb(255, 220, 120));
+    const std::string label = "#" + std::to_string(i) + "  " + std::to_string(p.width) + "x" + std::to_string(p.height);
+    art::DrawText(sheet, {16, 0, 700}, label, cx + 6, cy + kThumbH + 6, s);
+  }
+  return Flat(sheet, Keying::Opaque);
+}
+
+}  // namespace
+
+void WritePictures(const std::string& runDir, const std::string& previewPath) {
+  std::vector<Picture> pics;
+  pics.reserve(kPackImageCount);
+  std::vector<uint8_t> pack;
+  for (int i = 0; i < kPackImageCount; ++i) {
+    Picture p = Paint(i);
+    if (p.width != kPackImageSizes[i].Width || p.height != kPackImageSizes[i].Height)
+      throw std::runtime_error("picture " + std::to_string(i) + " has the wrong size");
+    const std::vector<uint8_t> bmp = EncodeBmp(p);
+    Put32(pack, uint32_t(bmp.size()));
+    pack.insert(pack.end(), bmp.begin(), bmp.end());
+    pics.push_back(std::move(p));
+  }
+  std::filesystem::create_directories(std::filesystem::path(runDir) / "Data");
+  WriteFile((std::filesystem::path(runDir) / "Data" / "Data.pp").string(), pack);
+  if (!previewPath.empty()) WriteFile(previewPath, EncodeBmp(ContactSheet(pics)));
+}
