@@ -1,8 +1,7 @@
 #include "audio/Sound.h"
 
 #include "audio/WaveData.h"
-
-bool SoundOn = true;
+#include "store/Settings.h"
 
 TWaveList DXWaveList1;
 
@@ -150,13 +149,13 @@ void SetSoundPosition(int x, int y, int index) {
 }
 
 void PlaySoundAt(int x, int y, int index) {
-  if (!SoundOn || !ValidIndex(index)) return;
+  if (!Options.SoundOn || !ValidIndex(index)) return;
   SetSoundPosition(x, y, index);
   PlaySound(index);
 }
 
 void SetSoundEnabled(bool enabled) {
-  SoundOn = enabled;
+  Options.SoundOn = enabled;
   for (auto& item : DXWaveList1.Items) item.SetVolume(enabled ? 0 : platform::SOUND_VOLUME_MIN);
 }
 

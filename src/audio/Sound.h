@@ -10,9 +10,6 @@
 
 #include "platform/sound/SoundDevice.h"
 
-// Sound on or off (the player's setting, default on). Off: PlaySound plays at volume
-// -10000 (unheard), PlaySoundAt does nothing at all.
-extern bool SoundOn;
 
 // One effect of the wave list: its fixed description, the pan and volume its next play
 // uses, its own buffer (made on first use) and the pool of copies that actually play.

@@ -45,7 +45,9 @@ TEST_F(FrameStep, TickDifferencesAreUnsignedAcrossTheWrap) {
     form->RenderFrame();
     EXPECT_EQ(window->PresentCount() - before, c.draws ? 1 : 0)
         << "last " << c.lastFrameEnd << " now " << c.now;
-    if (c.draws) EXPECT_EQ(form->FLastFrameEnd, c.now);
+    if (c.draws) {
+      EXPECT_EQ(form->FLastFrameEnd, c.now);
+    }
   }
 }
 
@@ -79,7 +81,8 @@ TEST_F(FrameStep, APrimaryThatCannotBeRestoredReloadsThePack) {
   form->FBackSurface->MarkLost();
   const platform::SurfacePtr image = GameImages[0];
   EXPECT_EQ(form->RenderFrame(), 0);
-  if (image) EXPECT_NE(GameImages[0], image) << "every pack image is loaded again";
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(GameImages[0], image) << "every pack image is loaded again";
   EXPECT_TRUE(form->FPrimary->IsLost());
 }
 

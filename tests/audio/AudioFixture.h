@@ -10,6 +10,7 @@
 
 #include "audio/Music.h"
 #include "audio/Sound.h"
+#include "store/Settings.h"
 #include "platform/sound/SoundDevice.h"
 
 class AudioTest : public ::testing::Test {
@@ -19,7 +20,7 @@ class AudioTest : public ::testing::Test {
   void SetUp() override {
     platform::SetSoundDeviceFactory([] { return platform::OpenMemorySoundDevice(kRate); });
     OpenSoundDevice();
-    SoundOn = true;
+    Options.SoundOn = true;
     StopTune();
   }
   void TearDown() override {
