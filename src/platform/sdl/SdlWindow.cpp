@@ -92,7 +92,10 @@ bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
         case SDL_WINDOWEVENT_MAXIMIZED: out.Type = EventType::Maximize; return true;
         case SDL_WINDOWEVENT_MOVED: out.Type = EventType::Move; return true;
         case SDL_WINDOWEVENT_CLOSE: out.Type = EventType::CloseRequest; return true;
-        case SDL_WINDOWEVENT_EXPOSED: out.Type = EventType::Expose; return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+          forcePresent_ = true;
+          out.Type = EventType::Expose;
+          return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           // The program decides whether a size change made by the user stands; the
           // renderer scales the picture in the meantime.
@@ -136,6 +139,7 @@ void SdlWindow::SetFullscreen(bool fullscreen) {
   if (!window_) return;
   if (!fullscreen && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(window_);
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  forcePresent_ = true;
 }
 
 void SdlWindow::SetBorder(bool sizeableWithCaption) {
@@ -197,6 +201,11 @@ void SdlWindow::Show() {
 
 void SdlWindow::Present(const Surface& picture) {
   if (!texture_) return;
+  // Handing a frame to the window system costs far more than comparing it with the last
+  // one, and menu screens repeat the same picture for many frames: skip unchanged frames.
+  if (!forcePresent_ && picture.Pixels() == shown_) return;
+  forcePresent_ = false;
+  shown_ = picture.Pixels();
   SDL_UpdateTexture(texture_, nullptr, picture.Row(0), picture.Width() * 4);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);

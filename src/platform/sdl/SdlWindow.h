@@ -3,7 +3,7 @@
 // pointer positions back to 800 x 600.
 #pragma once
 
-#include <deque>
+#include <vector>
 
 #include "platform/Window.h"
 
@@ -51,6 +51,8 @@ class SdlWindow : public Window {
   bool videoStarted_ = false;
   int cursorCount_ = 0;
   int clientW_ = 800, clientH_ = 600;
+  std::vector<uint32_t> shown_;  // the picture last handed to the window system
+  bool forcePresent_ = true;      // the window needs drawing even if the picture is the same
 };
 
 // Maps an SDL scancode to the keyboard scan code the game uses (0 when unmapped), and an
