@@ -39,6 +39,9 @@ class Canvas {
   // Text with its top-left cell corner at (x, y), background left as it is.
   void TextOut(int x, int y, std::string_view text);
   TSize TextExtent(std::string_view text);
+  // The extent of a text in a font without any surface: a font's metrics do not depend on
+  // the surface it draws on.
+  static TSize MeasureText(const FontSpec& font, std::string_view text);
 
   void SelectPen(int width, COLORREF color);  // solid pen
   void SelectNullPen();
