@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  libsdl2-dev libfreetype-dev libfontconfig-dev libxmp-dev libcurl4-openssl-dev
+  libsdl2-dev libfreetype-dev libfontconfig-dev libxmp-dev libcurl4-openssl-dev libasound2-dev
   fonts-leckerli-one
   libgtest-dev libbenchmark-dev libsdl2-ttf-dev
   xvfb xdotool x11-utils

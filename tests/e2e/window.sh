@@ -15,9 +15,18 @@ status=$?
 [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || fail "expected one line on stderr, got: $err"
 printf '%s' "$err" | grep -qi "display" || fail "the message does not name the display: $err"
 
-# 2. In Xvfb.
+# 2. In Xvfb: without its picture pack the program names the missing file and exits with
+# status 1; with it, the window opens.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -u
+  empty="$(mktemp -d)"
+  err="$(cd "$empty" && "$0" 2>&1 >/dev/null)"
+  status=$?
+  rmdir "$empty"
+  [ "$status" -eq 1 ] || { echo "FAIL: without the pack the exit status is $status" >&2; exit 1; }
+  [ "$(printf "%s\n" "$err" | wc -l)" -eq 1 ] || { echo "FAIL: expected one line, got: $err" >&2; exit 1; }
+  printf "%s" "$err" | grep -q "Data/Data.pp" || { echo "FAIL: the message does not name the pack: $err" >&2; exit 1; }
+
   SDL_AUDIODRIVER=dummy "$0" 2>/tmp/korvane-e2e.err &
   pid=$!
   wid=""

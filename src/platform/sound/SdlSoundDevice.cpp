@@ -1,6 +1,7 @@
 // The SDL2 output of the sound device: SDL pulls 16-bit stereo frames from our mixer on
 // its audio thread.
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include "platform/sound/SoundDevice.h"
 
@@ -8,9 +9,14 @@ namespace platform {
 
 namespace {
 
+// ALSA reports every configuration it tries on stderr; on a machine without a sound card
+// that is a screenful of noise for a case the game handles by staying silent.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 class SdlSoundDevice : public SoundDevice {
  public:
   SdlSoundDevice() : SoundDevice(0) {
+    snd_lib_error_set_handler(&QuietAlsaError);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     subsystem_ = true;
     SDL_AudioSpec want{}, have{};
