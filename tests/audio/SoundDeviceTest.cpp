@@ -18,7 +18,7 @@ std::vector<uint8_t> Wave(const std::vector<uint8_t>& samples, uint32_t rate, ui
   std::vector<uint8_t> w;
   auto u32 = [&](uint32_t v) { for (int k = 0; k < 4; ++k) w.push_back(uint8_t(v >> (8 * k))); };
   auto u16 = [&](uint16_t v) { w.push_back(uint8_t(v)); w.push_back(uint8_t(v >> 8)); };
-  auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
+  auto tag = [&](const char* t) { for (int k = 0; k < 4; ++k) w.push_back(uint8_t(t[k])); };
   tag("RIFF"); u32(uint32_t(36 + samples.size())); tag("WAVE");
   tag("fmt "); u32(16); u16(1); u16(channels); u32(rate); u32(rate * channels * bits / 8);
   u16(uint16_t(channels * bits / 8)); u16(bits);
