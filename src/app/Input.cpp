@@ -1,7 +1,10 @@
 #include "app/Main.h"
 
-// Keyboard and mouse handling. The devices are created here; what each key and press does
-// on each screen comes with the input handling.
+#include "platform/Clock.h"
+#include "store/Settings.h"
+
+// Keyboard and mouse handling. The devices and the display-mode key are here; what each
+// key and press does on each screen comes with the rest of the input handling.
 
 void TForm1::CreateInput() {
   FDirectInput = std::make_unique<platform::InputDevice>();
@@ -10,7 +13,19 @@ void TForm1::CreateInput() {
 }
 
 void TForm1::PollKeyboard() {}
-void TForm1::FormKeyDown(uint16_t&, bool) {}
+// The window's own key message: Alt+Enter switches between windowed and full screen. The
+// keyboard device is let go around every Alt combination so that the key presses of the
+// switch do not reach the game.
+void TForm1::FormKeyDown(uint16_t& Key, bool Alt) {
+  constexpr uint16_t VK_RETURN = 13;
+  if (!Alt) return;
+  if (FKeyboard) FKeyboard->Unacquire();
+  Sleep(150);
+  // The options screen's display row always shows the same choice as the setting.
+  if (Key == VK_RETURN) SetWindowed(!Options.Windowed);
+  Sleep(150);
+  if (FKeyboard) FKeyboard->Acquire();
+}
 void TForm1::FormMouseDown(int, int, int) {}
 void TForm1::FormMouseMove(int, int) {}
 void TForm1::FormMouseWheelDown(bool&) {}

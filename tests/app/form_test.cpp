@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "audio/Music.h"
 #include "game/Game.h"
+#include "gfx/DXCtrl.h"
 #include "gfx/Graphics.h"
 #include "store/Settings.h"
 #include "support/FormFixture.h"
@@ -265,6 +266,45 @@ TEST(Shutdown, DestroyReleasesTheGameAndEverySurface) {
   EXPECT_TRUE(back.expired());
   EXPECT_TRUE(image.expired());
   for (const auto& slot : MenuImages) EXPECT_EQ(slot, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using DisplayKey = FormFixture;
+
+TEST_F(DisplayKey, AltEnterSwitchesTheModeBothWaysAndLetsTheKeyboardGoMeanwhile) {
+  form->ApplicationEvents1Activate();
+  const uint64_t slept = clock->TotalSlept();
+  uint16_t key = 13;
+  form->Dispatch({.Type = platform::EventType::KeyDown, .VirtualKey = 13, .Alt = true});
+  EXPECT_FALSE(Options.Windowed);
+  EXPECT_TRUE(window->IsFullscreen());
+  EXPECT_TRUE(OptionButtons == nullptr || !OptionButtons->Toggles[0]->Checked);
+  EXPECT_EQ(clock->TotalSlept() - slept, 300u) << "two waits of 150 ms";
+  EXPECT_TRUE(form->FKeyboard->Acquired());
+
+  form->FormKeyDown(key, true);
+  EXPECT_TRUE(Options.Windowed);
+  EXPECT_FALSE(window->IsFullscreen());
+}
+
+TEST_F(DisplayKey, OtherKeysOnlyWaitWithAltAndDoNothingWithout) {
+  form->ApplicationEvents1Activate();
+  struct Case {
+    uint16_t key;
+    bool alt;
+    uint64_t waited;
+  } cases[] = {{13, false, 0}, {'A', true, 300}, {'A', false, 0}, {0x73, true, 300}};
+  for (const Case& c : cases) {
+    const uint64_t slept = clock->TotalSlept();
+    uint16_t key = c.key;
+    form->FormKeyDown(key, c.alt);
+    EXPECT_TRUE(Options.Windowed) << c.key;
+    EXPECT_EQ(clock->TotalSlept() - slept, c.waited) << c.key;
+    EXPECT_TRUE(form->FKeyboard->Acquired()) << c.key;
+  }
 }
 
 }  // namespace
