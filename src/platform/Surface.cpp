@@ -99,14 +99,8 @@ HRESULT Surface::BltFast(int x, int y, const Surface* src, const TRect* srcRect,
       std::memmove(to, from, size_t(w) * 4);
       continue;
     }
-    // Colour-keyed copy: skip runs of key pixels, copy runs of opaque ones in one go.
-    int i = 0;
-    while (i < w) {
-      while (i < w && from[i] == key) ++i;
-      const int start = i;
-      while (i < w && from[i] != key) ++i;
-      if (i > start) std::memcpy(to + start, from + start, size_t(i - start) * 4);
-    }
+    // Colour-keyed copy: a select per word, which the compiler turns into vector code.
+    for (int i = 0; i < w; ++i) to[i] = from[i] == key ? to[i] : from[i];
   }
   return DD_OK;
 }
