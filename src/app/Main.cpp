@@ -187,34 +187,32 @@ void TForm1::Close() {
 
 void TForm1::SetupDisplay() {
   if (!FDirectDraw) FDirectDraw = std::make_unique<platform::DisplayDevice>();
-  if (Options.Windowed) {
-    window_.SetFullscreen(false);
-    FDirectDraw->SetCooperativeLevel(false);
+  const bool windowed = Options.Windowed;
+  FDirectDraw->SetCooperativeLevel(!windowed);
+  // Windowed play keeps the desktop mode recorded at the start, full screen is 800 x 600;
+  // both at 32 bits a pixel.
+  if (windowed)
     FDirectDraw->SetDisplayMode(DesktopWidth, DesktopHeight, 32);
-    FPrimary.reset();
-    FPrimary = FDirectDraw->CreatePrimary();
-    FClipper.reset();
-    FClipper = std::make_unique<TClipper>();
-    FBackSurface.reset();
-    FBackSurface = FDirectDraw->CreateSurface(800, 600);
-    FSnapshot.reset();
-    FSnapshot = FDirectDraw->CreateSurface(800, 600);
-    window_.SetClientSize(800, 600);
+  else
+    FDirectDraw->SetDisplayMode(800, 600, 32);
+  window_.SetFullscreen(!windowed);
+
+  // Every build makes new surfaces; the old ones go first.
+  FPrimary.reset();
+  FPrimary = FDirectDraw->CreatePrimary();
+  FClipper.reset();
+  if (windowed) FClipper = std::make_unique<TClipper>();
+  FBackSurface.reset();
+  FBackSurface = FDirectDraw->CreateSurface(800, 600);
+  FSnapshot.reset();
+  FSnapshot = FDirectDraw->CreateSurface(800, 600);
+
+  window_.SetClientSize(800, 600);
+  if (windowed) {
     const TSize screen = window_.DesktopSize();
     window_.SetPosition(screen.cx / 2 - 400, screen.cy / 2 - 300);
     HandleMove();
   } else {
-    FDirectDraw->SetCooperativeLevel(true);
-    FDirectDraw->SetDisplayMode(800, 600, 32);
-    window_.SetFullscreen(true);
-    FPrimary.reset();
-    FPrimary = FDirectDraw->CreatePrimary();
-    FClipper.reset();
-    FBackSurface.reset();
-    FBackSurface = FDirectDraw->CreateSurface(800, 600);
-    FSnapshot.reset();
-    FSnapshot = FDirectDraw->CreateSurface(800, 600);
-    window_.SetClientSize(800, 600);
     window_.SetPosition(0, 0);
   }
 }
@@ -225,9 +223,10 @@ HRESULT TForm1::ClearBackSurface() {
 }
 
 int TForm1::RestoreSurfaces() {
-  int result = 1;
   const HRESULT restored = FPrimary ? FPrimary->Restore() : DDERR_SURFACELOST;
-  if (SUCCEEDED(restored) && FAILED(ClearBackSurface())) return result;
+  // Only the display rebuild re-creates the back surface: while it cannot be cleared there
+  // is no point in reloading the pictures.
+  if (SUCCEEDED(restored) && FAILED(ClearBackSurface())) return 1;
   try {
     LoadGraphics(*FDirectDraw);
   } catch (const std::exception& e) {
@@ -235,8 +234,7 @@ int TForm1::RestoreSurfaces() {
     // the next failed frame tries again.
     std::fprintf(stderr, "korvane: %s\n", e.what());
   }
-  result = 0;
-  return result;
+  return 0;
 }
 
 int TForm1::RenderFrame() {
