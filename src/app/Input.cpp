@@ -1,5 +1,8 @@
 #include "app/Main.h"
 
+#include <algorithm>
+
+#include "app/GameHost.h"
 #include "platform/Clock.h"
 #include "store/Settings.h"
 
@@ -7,9 +10,12 @@
 // key and press does on each screen comes with the rest of the input handling.
 
 void TForm1::CreateInput() {
-  FDirectInput = std::make_unique<platform::InputDevice>();
-  FKeyboard = std::make_unique<platform::InputDevice>();
-  FMouse = std::make_unique<platform::InputDevice>();
+  FKeyboard.reset();
+  FDirectInput = std::make_unique<platform::InputSystem>();
+  FKeyboard = std::make_unique<platform::KeyboardDevice>();
+  FKeyboard->Acquire();
+  FMouse = std::make_unique<platform::MouseDevice>();
+  FMouse->Acquire();
 }
 
 void TForm1::PollKeyboard() {}
@@ -30,3 +36,21 @@ void TForm1::FormMouseDown(int, int, int) {}
 void TForm1::FormMouseMove(int, int) {}
 void TForm1::FormMouseWheelDown(bool&) {}
 void TForm1::FormMouseWheelUp(bool&) {}
+
+// ---------------------------------------------------------------------------------------
+// What the game reads
+
+void ReadGameInput(uint8_t keys[256], platform::MouseState& mouse) {
+  std::fill(keys, keys + 256, uint8_t(0));
+  mouse = platform::MouseState{};
+  if (!Form1) return;
+  if (Form1->FKeyboard && FAILED(Form1->FKeyboard->GetDeviceState(keys)))
+    std::fill(keys, keys + 256, uint8_t(0));
+  if (Form1->FMouse && FAILED(Form1->FMouse->GetDeviceState(mouse))) mouse = platform::MouseState{};
+}
+
+void KeepPointerInWindow() {
+  if (Form1) Form1->Window().WarpCursor(200, 200);
+}
+
+int ShowCursor(bool show) { return Form1 ? Form1->Window().ShowCursor(show) : 0; }

@@ -66,9 +66,9 @@ class TForm1 {
   uint32_t FLastFrameEnd = 0;
   std::unique_ptr<TClipper> FClipper;
   std::unique_ptr<platform::DisplayDevice> FDirectDraw;
-  std::unique_ptr<platform::InputDevice> FDirectInput;
-  std::unique_ptr<platform::InputDevice> FKeyboard;
-  std::unique_ptr<platform::InputDevice> FMouse;
+  std::unique_ptr<platform::InputSystem> FDirectInput;
+  std::unique_ptr<platform::KeyboardDevice> FKeyboard;
+  std::unique_ptr<platform::MouseDevice> FMouse;
   bool FMouseDriven = false;
   bool FDisplayReady = false;
   platform::SurfacePtr FBackSurface;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/Surface.h"
+
 class TMyShip;
 class TMap;
 class TEnemyEngine;
@@ -16,6 +18,9 @@ class TGame {
   ~TGame();
   TGame(const TGame&) = delete;
   TGame& operator=(const TGame&) = delete;
+
+  // One frame of the game on the back surface: input, the current phase's step, drawing.
+  void DoFrame(platform::Surface* surface);
 
   uint8_t Level = 1;                 // current level
   TMyShip* Ship = nullptr;           // the player ship, owned

@@ -1,0 +1,9 @@
+// Sending a result to the world high-score table of the score server.
+#pragma once
+
+#include <string>
+
+// Sends the finished game's result under name, then sets the screen state: 4 (the
+// high-score table) when the server answered the first request, 38 when it could not be
+// reached. Blocks until both requests are done or have timed out.
+void SubmitScore(const std::string& name);
