@@ -278,6 +278,7 @@ void TForm1::Dispatch(const platform::Event& e) {
     case EventType::Move: HandleMove(); break;
     case EventType::MouseMove: FormMouseMove(e.X, e.Y); break;
     case EventType::MouseDown: FormMouseDown(e.Button, e.X, e.Y); break;
+    case EventType::MouseUp: break;
     case EventType::MouseWheel: {
       bool handled = false;
       if (e.Wheel < 0)

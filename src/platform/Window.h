@@ -19,8 +19,9 @@ enum class EventType {
   CloseRequest,  // close box, Alt+F4, window manager
   Maximize,      // the maximise button
   Move,          // the window moved
-  MouseMove,     // X, Y in client pixels
+  MouseMove,     // X, Y in client pixels; DX, DY the motion since the last MouseMove
   MouseDown,     // Button (1 left, 2 middle, 3 right), X, Y
+  MouseUp,       // Button, X, Y
   MouseWheel,    // Wheel: positive away from the user
   KeyDown,       // VirtualKey, ScanCode, Alt
   KeyUp,         // VirtualKey, ScanCode
@@ -31,6 +32,7 @@ enum class EventType {
 struct Event {
   EventType Type = EventType::Expose;
   int32_t X = 0, Y = 0;
+  int32_t DX = 0, DY = 0;
   int32_t Button = 0;
   int32_t Wheel = 0;
   uint16_t VirtualKey = 0;  // Windows-style virtual-key code
@@ -72,6 +74,12 @@ class Window {
   // Cursor visibility works as a counter: shown while it is 0 or more.
   virtual int ShowCursor(bool show) = 0;
   virtual void WarpCursor(int x, int y) = 0;  // client coordinates
+  // Relative pointer mode: the pointer is hidden and held inside the window, and MouseMove
+  // events keep reporting the motion (DX, DY) even where the pointer could go no further;
+  // X, Y stay at the last position the pointer had before the mode began. Off: the pointer
+  // moves freely and shows according to the cursor counter.
+  virtual void SetRelativeMouse(bool on) = 0;
+  virtual bool RelativeMouse() const = 0;
 };
 
 }  // namespace platform

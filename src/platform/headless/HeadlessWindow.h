@@ -30,6 +30,8 @@ class HeadlessWindow : public Window {
   void Present(const Surface& picture) override;
   int ShowCursor(bool show) override { return cursor_ += show ? 1 : -1; }
   void WarpCursor(int x, int y) override { warp_ = {x, y}; }
+  void SetRelativeMouse(bool on) override { relative_ = on; }
+  bool RelativeMouse() const override { return relative_; }
 
   // Test side.
   void Push(const Event& e) { queue_.push_back(e); }
@@ -45,9 +47,11 @@ class HeadlessWindow : public Window {
   bool Sizeable() const { return sizeable_; }
   TPoint Position() const { return {x_, y_}; }
   uint64_t TotalWaited() const { return waited_; }
+  TPoint LastWarp() const { return warp_; }
+  int CursorCount() const { return cursor_; }
 
  private:
-  bool open_ = false, fullscreen_ = false, sizeable_ = true, minimized_ = false;
+  bool open_ = false, fullscreen_ = false, sizeable_ = true, minimized_ = false, relative_ = false;
   int clientW_ = 800, clientH_ = 600, x_ = 0, y_ = 0, cursor_ = 0;
   int minimizeCount_ = 0, showCount_ = 0, presents_ = 0;
   TSize desktop_{1920, 1080};

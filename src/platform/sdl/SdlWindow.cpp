@@ -108,11 +108,18 @@ bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
       }
     case SDL_MOUSEMOTION:
       out.Type = EventType::MouseMove;
-      out.X = in.motion.x;
-      out.Y = in.motion.y;
+      if (!relative_) {
+        lastX_ = in.motion.x;
+        lastY_ = in.motion.y;
+      }
+      out.X = lastX_;
+      out.Y = lastY_;
+      out.DX = in.motion.xrel;
+      out.DY = in.motion.yrel;
       return true;
     case SDL_MOUSEBUTTONDOWN:
-      out.Type = EventType::MouseDown;
+    case SDL_MOUSEBUTTONUP:
+      out.Type = in.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
       out.X = in.button.x;
       out.Y = in.button.y;
       out.Button = in.button.button == SDL_BUTTON_LEFT ? 1 : in.button.button == SDL_BUTTON_MIDDLE ? 2 : 3;
@@ -214,8 +221,15 @@ void SdlWindow::Present(const Surface& picture) {
 
 int SdlWindow::ShowCursor(bool show) {
   cursorCount_ += show ? 1 : -1;
-  SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  if (!relative_) SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
   return cursorCount_;
+}
+
+void SdlWindow::SetRelativeMouse(bool on) {
+  if (on == relative_) return;
+  relative_ = on;
+  SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+  if (!on) SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlWindow::WarpCursor(int x, int y) {

@@ -39,6 +39,8 @@ class SdlWindow : public Window {
   void Present(const Surface& picture) override;
   int ShowCursor(bool show) override;
   void WarpCursor(int x, int y) override;
+  void SetRelativeMouse(bool on) override;
+  bool RelativeMouse() const override { return relative_; }
 
  private:
   bool Translate(const SDL_Event& in, Event& out);
@@ -50,6 +52,8 @@ class SdlWindow : public Window {
   bool fullscreen_ = false;
   bool videoStarted_ = false;
   int cursorCount_ = 0;
+  bool relative_ = false;
+  int lastX_ = 0, lastY_ = 0;  // the pointer's last position in the picture
   int clientW_ = 800, clientH_ = 600;
   std::vector<uint32_t> shown_;  // the picture last handed to the window system
   bool forcePresent_ = true;      // the window needs drawing even if the picture is the same
