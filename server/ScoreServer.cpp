@@ -14,6 +14,12 @@
 #include "ResultText.h"
 #include "ScorePage.h"
 
+// The library's server, with access to its listening socket.
+class HttpServer : public httplib::Server {
+ public:
+  socket_t ListeningSocket() const { return svr_sock_; }
+};
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -151,7 +157,7 @@ ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store)
       store_(store),
       tokens_(kMaxOutstandingTokens, kTokenLifetime),
       limiter_(options.RateLimit),
-      http_(std::make_unique<httplib::Server>()) {
+      http_(std::make_unique<HttpServer>()) {
   httplib::Server& http = *http_;
   http.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
   // Only SO_REUSEADDR: a restarted server binds at once, while a second server on a port
@@ -251,7 +257,13 @@ bool ScoreServer::Bind(std::string& error) {
   } else {
     port_ = http_->bind_to_port(options_.Host, options_.Port) ? options_.Port : -1;
   }
-  if (port_ > 0) return true;
+  if (port_ > 0) {
+    // The library listens with a backlog of 5; many players connecting at once would see
+    // their connections dropped and retried a second later. Listening again on the bound
+    // socket raises the backlog.
+    ::listen(http_->ListeningSocket(), SOMAXCONN);
+    return true;
+  }
   const int err = errno;
   error = "cannot listen on " + options_.Host + ":" + std::to_string(options_.Port);
   if (err == EADDRINUSE)

@@ -19,9 +19,7 @@
 #include "Guards.h"
 #include "ScoreStore.h"
 
-namespace httplib {
-class Server;
-}
+class HttpServer;
 
 struct ServerOptions {
   std::string Host = "127.0.0.1";
@@ -61,6 +59,6 @@ class ScoreServer {
   ScoreStore& store_;
   TokenBook tokens_;
   RateLimiter limiter_;
-  std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<HttpServer> http_;
   int port_ = 0;
 };

@@ -2,7 +2,9 @@
 //
 //   seed  --db FILE --count N                 adds N results straight to the database
 //   run   --url URL --clients C --seconds S   C clients send results as the game does
-//                                             (token, then result) for S seconds
+//         [--keep-alive]                      (token, then result, on a new connection
+//                                             each time) for S seconds; with --keep-alive
+//                                             each client keeps one connection
 //   page  --url URL --times N                 fetches the first and a deep table page N
 //                                             times each and reports the times
 //   count --db FILE                           prints the number of stored results
@@ -88,7 +90,7 @@ std::string FifthField(std::string reply) {
   return field;
 }
 
-int Run(const std::string& url, int clients, double seconds, char key) {
+int Run(const std::string& url, int clients, double seconds, char key, bool keepAlive) {
   std::atomic<long> stored{0}, failed{0};
   std::vector<double> latencies[64];
   clients = std::clamp(clients, 1, 64);
@@ -97,15 +99,19 @@ int Run(const std::string& url, int clients, double seconds, char key) {
   std::vector<std::thread> threads;
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
-      httplib::Client http(url);
-      http.set_keep_alive(true);
-      http.set_tcp_nodelay(true);
-      http.set_connection_timeout(3);
-      http.set_read_timeout(10);
       std::mt19937 rng(uint32_t(c) + 100);
       std::uniform_int_distribution<int32_t> score(0, 500000);
+      std::unique_ptr<httplib::Client> client;
       while (Clock::now() < deadline) {
         const auto t0 = Clock::now();
+        if (!client || !keepAlive) {
+          client = std::make_unique<httplib::Client>(url);
+          client->set_keep_alive(true);  // the two requests of one submission share it
+          client->set_tcp_nodelay(true);
+          client->set_connection_timeout(3);
+          client->set_read_timeout(10);
+        }
+        httplib::Client& http = *client;
         auto version = http.Get("/cgi/version.pl?version&prg=Korvane");
         if (!version || version->status != 200) {
           ++failed;
@@ -131,9 +137,9 @@ int Run(const std::string& url, int clients, double seconds, char key) {
   for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
   std::sort(all.begin(), all.end());
   auto at = [&](double q) { return all.empty() ? 0.0 : all[size_t(q * double(all.size() - 1))]; };
-  std::printf("clients %d, %.1f s: %ld stored, %ld failed, %.0f submissions/s; "
+  std::printf("clients %d (%s), %.1f s: %ld stored, %ld failed, %.0f submissions/s; "
               "per submission (two requests) median %.2f ms, p99 %.2f ms\n",
-              clients, elapsed, stored.load(), failed.load(), double(stored) / elapsed, at(0.5), at(0.99));
+              clients, keepAlive ? "one connection each" : "a connection per submission", elapsed, stored.load(), failed.load(), double(stored) / elapsed, at(0.5), at(0.99));
   std::printf("acknowledged=%ld\n", stored.load());
   return failed ? 1 : 0;
 }
@@ -147,7 +153,9 @@ int Page(const std::string& url, int times) {
     std::fprintf(stderr, "korvane-scores-load: the page does not answer\n");
     return 1;
   }
-  for (const int64_t page : {int64_t(1), int64_t(1000), int64_t(1) << 40}) {
+  // The first page, one in the middle of 100,000 results, and the last (a page past the
+  // end shows the last one).
+  for (const int64_t page : {int64_t(1), int64_t(1000), int64_t(999999999)}) {
     const std::string path = TablePageUrl(page);
     std::vector<double> ms;
     size_t bytes = 0;
@@ -163,7 +171,7 @@ int Page(const std::string& url, int times) {
     }
     std::sort(ms.begin(), ms.end());
     std::printf("page %s (%zu bytes): median %.2f ms, p95 %.2f ms, max %.2f ms over %d fetches\n",
-                page > 100000000 ? "last" : std::to_string(page).c_str(), bytes, ms[ms.size() / 2],
+                page == 999999999 ? "last" : std::to_string(page).c_str(), bytes, ms[ms.size() / 2],
                 ms[size_t(double(ms.size() - 1) * 0.95)], ms.back(), times);
   }
   return 0;
@@ -177,7 +185,8 @@ int main(int argc, char** argv) {
   if (mode == "count") return Count(Arg(argc, argv, "--db", ""));
   if (mode == "run")
     return Run(Arg(argc, argv, "--url", "http://127.0.0.1:8642"), std::atoi(Arg(argc, argv, "--clients", "8").c_str()),
-               std::atof(Arg(argc, argv, "--seconds", "10").c_str()), Arg(argc, argv, "--key", "K")[0]);
+               std::atof(Arg(argc, argv, "--seconds", "10").c_str()), Arg(argc, argv, "--key", "K")[0],
+               std::find(argv, argv + argc, std::string("--keep-alive")) != argv + argc);
   if (mode == "page")
     return Page(Arg(argc, argv, "--url", "http://127.0.0.1:8642"), std::atoi(Arg(argc, argv, "--times", "50").c_str()));
   std::fprintf(stderr, "usage: korvane-scores-load seed|run|page|count [options]\n");
