@@ -72,7 +72,8 @@ bool RateLimiter::Allow(const std::string& address, SteadyTime now) {
   auto it = windows_.find(address);
   if (it == windows_.end()) {
     if (windows_.size() >= kMaxAddresses) {
-      std::erase_if(windows_, [&](const auto& entry) { return now - entry.second.Start >= kMinute; });
+      std::erase_if(windows_,
+                    [&](const auto& entry) { return now - entry.second.Start >= kMinute; });
       if (windows_.size() >= kMaxAddresses) windows_.clear();
     }
     it = windows_.emplace(address, Window{now, 0}).first;

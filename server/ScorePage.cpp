@@ -86,8 +86,9 @@ std::string RenderTablePage(const std::vector<StoredResult>& rows, int64_t page,
   if (rows.empty()) {
     out += "<p class=\"empty\">No results yet.</p>\n";
   } else {
-    out += "<table>\n<tr><th class=\"num\">#</th><th>Name</th><th class=\"num\">Score</th>"
-           "<th>Message</th><th>Date</th></tr>\n";
+    out +=
+        "<table>\n<tr><th class=\"num\">#</th><th>Name</th><th class=\"num\">Score</th>"
+        "<th>Message</th><th>Date</th></tr>\n";
     for (const StoredResult& r : rows) {
       out += r.Rank == 1 ? "<tr class=\"best\">" : "<tr>";
       out += "<td class=\"num\">" + std::to_string(r.Rank) + "</td><td>";

@@ -66,7 +66,8 @@ void LogRequest(const httplib::Request& req, const httplib::Response& res) {
                      LoggedTarget(req.method) + " " + LoggedTarget(req.target) + " " +
                      std::to_string(res.status);
   if (t_routed) {
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t_requestStart).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - t_requestStart).count();
     char took[32];
     std::snprintf(took, sizeof took, " %.2fms", ms);
     line += took;
@@ -96,7 +97,8 @@ bool ParseNumber(const std::string& text, int64_t min, int64_t max, int64_t& val
 std::string ServerUsage() {
   return "usage: korvane-scores [--port N] [--db FILE] [--host ADDR] [--key L] [--rate-limit N]\n"
          "  --port N        port to listen on (default 8642; 0 picks a free one)\n"
-         "  --db FILE       SQLite database file (default korvane-scores.db in the current folder)\n"
+         "  --db FILE       SQLite database file (default korvane-scores.db in the current "
+         "folder)\n"
          "  --host ADDR     address to listen on (default 127.0.0.1)\n"
          "  --key L         the key letter the game sends (default the build's)\n"
          "  --rate-limit N  submissions per client address and minute (default 30; 0: no limit)\n";
@@ -182,11 +184,11 @@ ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store)
     return httplib::Server::HandlerResponse::Unhandled;
   });
   http.set_logger(LogRequest);
-  http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    Refuse(res, 500, "internal error");
-  });
+  http.set_exception_handler([](const httplib::Request&, httplib::Response& res,
+                                std::exception_ptr) { Refuse(res, 500, "internal error"); });
   http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) res.set_content(std::to_string(res.status) + "\n", "text/plain; charset=utf-8");
+    if (res.body.empty())
+      res.set_content(std::to_string(res.status) + "\n", "text/plain; charset=utf-8");
   });
 
   http.Get("/", [](const httplib::Request&, httplib::Response& res) {
@@ -194,11 +196,16 @@ ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store)
   });
 
   http.Get("/cgi/version.pl", [this](const httplib::Request& req, httplib::Response& res) {
-    res.set_header("Cache-Control", "no-store");
-    const int kinds = int(req.has_param("version")) + int(req.has_param("hs")) + int(req.has_param("show"));
+    const int kinds =
+        int(req.has_param("version")) + int(req.has_param("hs")) + int(req.has_param("show"));
     std::string prg;
     if (kinds != 1) return Refuse(res, 400, "ask for one of version, hs and show");
     if (!OneParam(req, "prg", prg) || prg != "Korvane") return Refuse(res, 400, "unknown program");
+
+    if (!req.has_param("show")) {
+      // Tokens and submissions are for one client and one moment: nothing may keep them.
+      res.set_header("Cache-Control", "no-store");
+    }
 
     if (req.has_param("version")) {
       // Fields: program, protocol version, result type, token lifetime in seconds, token.
@@ -212,9 +219,11 @@ ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store)
       std::string type, pageText = "1";
       if (!OneParam(req, "type", type) || type != "0") return Refuse(res, 404, "no such table");
       int64_t page = 1;
-      if (req.has_param("page") && (!OneParam(req, "page", pageText) || !ParseNumber(pageText, 1, 1000000000, page)))
+      if (req.has_param("page") &&
+          (!OneParam(req, "page", pageText) || !ParseNumber(pageText, 1, 1000000000, page)))
         return Refuse(res, 400, "bad page number");
-      const int64_t pages = std::max<int64_t>(1, (store_.Count() + kResultsPerPage - 1) / kResultsPerPage);
+      const int64_t pages =
+          std::max<int64_t>(1, (store_.Count() + kResultsPerPage - 1) / kResultsPerPage);
       page = std::min(page, pages);
       std::vector<StoredResult> rows;
       int64_t total = 0;
@@ -223,13 +232,17 @@ ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store)
       res.set_header("Cache-Control", "no-cache");
       res.set_header("Content-Security-Policy",
                      "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
-      res.set_content(RenderTablePage(rows, page, std::max<int64_t>(1, (total + kResultsPerPage - 1) / kResultsPerPage), total),
-                      "text/html; charset=utf-8");
+      res.set_content(
+          RenderTablePage(rows, page,
+                          std::max<int64_t>(1, (total + kResultsPerPage - 1) / kResultsPerPage),
+                          total),
+          "text/html; charset=utf-8");
       return;
     }
 
     // A submission.
-    if (!limiter_.Allow(req.remote_addr, Clock::now())) return Refuse(res, 429, "too many submissions");
+    if (!limiter_.Allow(req.remote_addr, Clock::now()))
+      return Refuse(res, 429, "too many submissions");
     std::string inf;
     if (!OneParam(req, "inf", inf)) return Refuse(res, 400, "one inf expected");
     if (inf.size() > kMaxInfLetters) return Refuse(res, 414, "inf too long");

@@ -34,7 +34,9 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 sqlite3* OpenConnection(const std::string& path, int flags, std::string& error) {
   sqlite3* db = nullptr;
@@ -48,15 +50,17 @@ sqlite3* OpenConnection(const std::string& path, int flags, std::string& error) 
   return db;
 }
 
-bool BindResult(sqlite3_stmt* st, const std::string& name, int32_t score, const std::string& message,
-                int64_t created) {
+bool BindResult(sqlite3_stmt* st, const std::string& name, int32_t score,
+                const std::string& message, int64_t created) {
   return sqlite3_bind_text(st, 1, name.data(), int(name.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
          sqlite3_bind_int(st, 2, score) == SQLITE_OK &&
-         sqlite3_bind_text(st, 3, message.data(), int(message.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+         sqlite3_bind_text(st, 3, message.data(), int(message.size()), SQLITE_TRANSIENT) ==
+             SQLITE_OK &&
          sqlite3_bind_int64(st, 4, created) == SQLITE_OK;
 }
 
-const char* const kInsert = "INSERT INTO results(name, score, message, created) VALUES(?1, ?2, ?3, ?4)";
+const char* const kInsert =
+    "INSERT INTO results(name, score, message, created) VALUES(?1, ?2, ?3, ?4)";
 
 }  // namespace
 
@@ -77,7 +81,8 @@ std::unique_ptr<ScoreStore> ScoreStore::Open(const std::string& path, std::strin
     Statement wal(db, "PRAGMA journal_mode=WAL");
     if (!wal || sqlite3_step(wal.get()) != SQLITE_ROW) return fail(sqlite3_errmsg(db));
     const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(wal.get(), 0));
-    if (!mode || std::string(mode) != "wal") return fail("the write-ahead journal is not available there");
+    if (!mode || std::string(mode) != "wal")
+      return fail("the write-ahead journal is not available there");
   }
   if (!Exec(db, "PRAGMA synchronous=FULL") || !Exec(db, kSchema)) return fail(sqlite3_errmsg(db));
   {
@@ -101,7 +106,8 @@ ScoreStore::~ScoreStore() {
   if (writer_) sqlite3_close(writer_);
 }
 
-bool ScoreStore::Add(const std::string& name, int32_t score, const std::string& message, int64_t created) {
+bool ScoreStore::Add(const std::string& name, int32_t score, const std::string& message,
+                     int64_t created) {
   std::future<bool> done;
   {
     std::lock_guard lock(queueMutex_);
@@ -153,7 +159,8 @@ bool ScoreStore::Commit(std::vector<Job>& batch) {
 bool ScoreStore::AddMany(const std::vector<StoredResult>& results) {
   std::vector<Job> batch;
   batch.reserve(results.size());
-  for (const StoredResult& r : results) batch.push_back({r.Name, r.Score, r.Message, r.Created, {}});
+  for (const StoredResult& r : results)
+    batch.push_back({r.Name, r.Score, r.Message, r.Created, {}});
   // One commit for all of them, not the writer's batches.
   return Commit(batch);
 }

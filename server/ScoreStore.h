@@ -25,11 +25,11 @@
 struct sqlite3;
 
 struct StoredResult {
-  int64_t Rank = 0;      // 1 for the best
+  int64_t Rank = 0;  // 1 for the best
   std::string Name;
   int32_t Score = 0;
   std::string Message;
-  int64_t Created = 0;   // seconds since 1970, UTC
+  int64_t Created = 0;  // seconds since 1970, UTC
 };
 
 class ScoreStore {

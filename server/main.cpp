@@ -16,14 +16,11 @@ int main(int argc, char** argv) {
   options.Key = KORVANE_SCORE_KEY;
   std::string message;
   switch (ParseServerOptions(argc, argv, options, message)) {
-    case ParseOutcome::Help:
-      std::fputs(message.c_str(), stdout);
-      return 0;
+    case ParseOutcome::Help: std::fputs(message.c_str(), stdout); return 0;
     case ParseOutcome::Error:
       std::fprintf(stderr, "korvane-scores: %s\n", message.c_str());
       return 2;
-    case ParseOutcome::Run:
-      break;
+    case ParseOutcome::Run: break;
   }
 
   // SIGTERM and SIGINT are taken by one thread that stops the server; every other thread
@@ -56,12 +53,13 @@ int main(int argc, char** argv) {
     server->Stop();
   });
 
-  std::fprintf(stderr,
-               "korvane-scores: listening on http://%s:%d, database %s (%lld results), key %c, "
-               "rate limit %s\n",
-               options.Host.c_str(), server->Port(), options.Database.c_str(),
-               static_cast<long long>(store->Count()), options.Key,
-               options.RateLimit ? (std::to_string(options.RateLimit) + " a minute").c_str() : "off");
+  std::fprintf(
+      stderr,
+      "korvane-scores: listening on http://%s:%d, database %s (%lld results), key %c, "
+      "rate limit %s\n",
+      options.Host.c_str(), server->Port(), options.Database.c_str(),
+      static_cast<long long>(store->Count()), options.Key,
+      options.RateLimit ? (std::to_string(options.RateLimit) + " a minute").c_str() : "off");
   server->Run();
 
   // Run also ends without a signal (the listening socket failed): wake the stopper.

@@ -60,7 +60,8 @@ int Seed(const std::string& db, long count) {
       return 1;
     }
   }
-  std::printf("seeded %ld results, %lld in the table\n", count, static_cast<long long>(store->Count()));
+  std::printf("seeded %ld results, %lld in the table\n", count,
+              static_cast<long long>(store->Count()));
   return 0;
 }
 
@@ -94,7 +95,8 @@ int Run(const std::string& url, int clients, double seconds, char key, bool keep
   std::atomic<long> stored{0}, failed{0};
   std::vector<double> latencies[64];
   clients = std::clamp(clients, 1, 64);
-  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(seconds));
   const auto start = Clock::now();
   std::vector<std::thread> threads;
   for (int c = 0; c < clients; ++c) {
@@ -117,14 +119,16 @@ int Run(const std::string& url, int clients, double seconds, char key, bool keep
           ++failed;
           continue;
         }
-        std::string text = "type=0|name=" + RandomName(rng) + "|score=" + std::to_string(score(rng)) +
-                           "|key=" + std::string(1, key) + "|p=" + FifthField(version->body) +
-                           "|add=" + RandomName(rng) + "|z=";
+        std::string text = "type=0|name=" + RandomName(rng) +
+                           "|score=" + std::to_string(score(rng)) + "|key=" + std::string(1, key) +
+                           "|p=" + FifthField(version->body) + "|add=" + RandomName(rng) + "|z=";
         while (text.size() % 5) text += '0';
-        auto result = http.Get("/cgi/version.pl?hs&prg=Korvane&inf=" + BitsToLetters(BytesToBits(text)));
+        auto result =
+            http.Get("/cgi/version.pl?hs&prg=Korvane&inf=" + BitsToLetters(BytesToBits(text)));
         if (result && result->status == 200) {
           ++stored;
-          latencies[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+          latencies[c].push_back(
+              std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         } else {
           ++failed;
         }
@@ -137,9 +141,11 @@ int Run(const std::string& url, int clients, double seconds, char key, bool keep
   for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
   std::sort(all.begin(), all.end());
   auto at = [&](double q) { return all.empty() ? 0.0 : all[size_t(q * double(all.size() - 1))]; };
-  std::printf("clients %d (%s), %.1f s: %ld stored, %ld failed, %.0f submissions/s; "
-              "per submission (two requests) median %.2f ms, p99 %.2f ms\n",
-              clients, keepAlive ? "one connection each" : "a connection per submission", elapsed, stored.load(), failed.load(), double(stored) / elapsed, at(0.5), at(0.99));
+  std::printf(
+      "clients %d (%s), %.1f s: %ld stored, %ld failed, %.0f submissions/s; "
+      "per submission (two requests) median %.2f ms, p99 %.2f ms\n",
+      clients, keepAlive ? "one connection each" : "a connection per submission", elapsed,
+      stored.load(), failed.load(), double(stored) / elapsed, at(0.5), at(0.99));
   std::printf("acknowledged=%ld\n", stored.load());
   return failed ? 1 : 0;
 }
@@ -164,7 +170,8 @@ int Page(const std::string& url, int times) {
       auto res = http.Get(path);
       ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
       if (!res || res->status != 200) {
-        std::fprintf(stderr, "korvane-scores-load: page %lld failed\n", static_cast<long long>(page));
+        std::fprintf(stderr, "korvane-scores-load: page %lld failed\n",
+                     static_cast<long long>(page));
         return 1;
       }
       bytes = res->body.size();
@@ -181,14 +188,18 @@ int Page(const std::string& url, int times) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "seed") return Seed(Arg(argc, argv, "--db", ""), std::atol(Arg(argc, argv, "--count", "0").c_str()));
+  if (mode == "seed")
+    return Seed(Arg(argc, argv, "--db", ""), std::atol(Arg(argc, argv, "--count", "0").c_str()));
   if (mode == "count") return Count(Arg(argc, argv, "--db", ""));
   if (mode == "run")
-    return Run(Arg(argc, argv, "--url", "http://127.0.0.1:8642"), std::atoi(Arg(argc, argv, "--clients", "8").c_str()),
-               std::atof(Arg(argc, argv, "--seconds", "10").c_str()), Arg(argc, argv, "--key", "K")[0],
+    return Run(Arg(argc, argv, "--url", "http://127.0.0.1:8642"),
+               std::atoi(Arg(argc, argv, "--clients", "8").c_str()),
+               std::atof(Arg(argc, argv, "--seconds", "10").c_str()),
+               Arg(argc, argv, "--key", "K")[0],
                std::find(argv, argv + argc, std::string("--keep-alive")) != argv + argc);
   if (mode == "page")
-    return Page(Arg(argc, argv, "--url", "http://127.0.0.1:8642"), std::atoi(Arg(argc, argv, "--times", "50").c_str()));
+    return Page(Arg(argc, argv, "--url", "http://127.0.0.1:8642"),
+                std::atoi(Arg(argc, argv, "--times", "50").c_str()));
   std::fprintf(stderr, "usage: korvane-scores-load seed|run|page|count [options]\n");
   return 2;
 }

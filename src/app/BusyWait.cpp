@@ -22,20 +22,17 @@ Handling HandlingOf(platform::EventType type) {
     case EventType::Move:
     case EventType::Resize:
     case EventType::KeyUp:
-    case EventType::MouseUp:
-      return Handling::Now;
+    case EventType::MouseUp: return Handling::Now;
     case EventType::Activate:
     case EventType::Deactivate:
     case EventType::Minimize:
-    case EventType::Restore:
-      return Handling::Hold;
+    case EventType::Restore: return Handling::Hold;
     case EventType::KeyDown:
     case EventType::MouseMove:
     case EventType::MouseDown:
     case EventType::MouseWheel:
     case EventType::CloseRequest:
-    case EventType::Maximize:
-      return Handling::Drop;
+    case EventType::Maximize: return Handling::Drop;
   }
   return Handling::Drop;
 }

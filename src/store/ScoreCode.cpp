@@ -7,7 +7,8 @@ std::string BytesToBits(std::string_view text) {
   // One eight-digit text per byte value, built once per call.
   std::array<std::array<char, 8>, 256> table;
   for (int v = 0; v < 256; ++v)
-    for (int bit = 0; bit < 8; ++bit) table[size_t(v)][size_t(bit)] = (v >> (7 - bit)) & 1 ? '1' : '0';
+    for (int bit = 0; bit < 8; ++bit)
+      table[size_t(v)][size_t(bit)] = (v >> (7 - bit)) & 1 ? '1' : '0';
 
   std::string digits;
   digits.reserve(text.size() * 8);

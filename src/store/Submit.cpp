@@ -60,8 +60,8 @@ void SubmitScore(const std::string& name) {
     return;
   }
 
-  const std::string text =
-      ResultText(name, CurrentGameScore(), KORVANE_SCORE_KEY, VersionToken(version.Body), Options.AddText);
+  const std::string text = ResultText(name, CurrentGameScore(), KORVANE_SCORE_KEY,
+                                      VersionToken(version.Body), Options.AddText);
   const std::string letters = BitsToLetters(BytesToBits(text));
   // Whatever becomes of the second request, the player sees the table next: the result is
   // in the local table already.

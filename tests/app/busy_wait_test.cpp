@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "app/BusyWait.h"
-#include "app/ScreenState.h"
 #include "app/Main.h"
+#include "app/ScreenState.h"
 #include "store/Settings.h"
 #include "support/FormFixture.h"
 
@@ -38,7 +38,8 @@ TEST_F(BusyWait, TheWindowShowsItsLastFrameAndNoInputReachesTheScreens) {
   });
 
   EXPECT_NE(workThread, windowThread);
-  EXPECT_EQ(window->PresentCount(), presented + 2) << "each redraw request shows the last frame again";
+  EXPECT_EQ(window->PresentCount(), presented + 2)
+      << "each redraw request shows the last frame again";
   EXPECT_EQ(ScreenState, gsSending) << "the close request did not ask the exit question";
   EXPECT_TRUE(Options.Windowed) << "neither Alt+Enter nor maximise switched the display";
   EXPECT_FALSE(form->FDisplayReady) << "the deactivation is passed on once the work is done";

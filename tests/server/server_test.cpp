@@ -13,10 +13,10 @@ namespace {
 
 const std::string kPage = "/cgi/version.pl?prg=Korvane&show&type=0";
 
-std::string ResultLetters(const std::string& name, int64_t score, char key, const std::string& token,
-                          const std::string& add) {
-  std::string text = "type=0|name=" + name + "|score=" + std::to_string(score) + "|key=" + key + "|p=" + token +
-                     "|add=" + add + "|z=";
+std::string ResultLetters(const std::string& name, int64_t score, char key,
+                          const std::string& token, const std::string& add) {
+  std::string text = "type=0|name=" + name + "|score=" + std::to_string(score) + "|key=" + key +
+                     "|p=" + token + "|add=" + add + "|z=";
   while (text.size() % 5) text += '0';
   return BitsToLetters(BytesToBits(text));
 }
@@ -40,7 +40,8 @@ class ServerTest : public ::testing::Test {
   }
   std::string Body(const std::string& path) {
     auto res = client->Get(path);
-    return res && res->status == 200 ? res->body : "(status " + std::to_string(res ? res->status : -1) + ")";
+    return res && res->status == 200 ? res->body
+                                     : "(status " + std::to_string(res ? res->status : -1) + ")";
   }
   // A fresh token, taken from the answer as the game takes it: the fifth field.
   std::string Token() {
@@ -48,7 +49,9 @@ class ServerTest : public ::testing::Test {
     for (int i = 0; i < 4; ++i) reply.erase(0, reply.find('|') + 1);
     return reply.substr(0, reply.find('|'));
   }
-  int Submit(const std::string& letters) { return Status("/cgi/version.pl?hs&prg=Korvane&inf=" + letters); }
+  int Submit(const std::string& letters) {
+    return Status("/cgi/version.pl?hs&prg=Korvane&inf=" + letters);
+  }
   int Submit(const std::string& name, int64_t score, const std::string& add = "", char key = 'K') {
     return Submit(ResultLetters(name, score, key, Token(), add));
   }
@@ -89,21 +92,26 @@ TEST_F(ServerTest, RefusedResultsStoreNothingAndTheServerKeepsServing) {
     const char* what;
   } cases[] = {
       {"hs&prg=Korvane&inf=" + ResultLetters("ABCD", 1, 'Q', Token(), ""), 403, "a wrong key"},
-      {"hs&prg=Korvane&inf=" + good.substr(0, good.size() - 1) + "I", 400, "a letter outside the alphabet"},
+      {"hs&prg=Korvane&inf=" + good.substr(0, good.size() - 1) + "I", 400,
+       "a letter outside the alphabet"},
       {"hs&prg=Korvane&inf=" + good.substr(1), 400, "an odd length"},
       {"hs&prg=Korvane&inf=", 400, "an empty inf"},
       {"hs&prg=Korvane&inf=" + std::string(200 * 1024, 'A'), 414, "a 200 kB inf"},
       {"hs&prg=Korvane&inf=" + std::string(264, 'A'), 414, "an inf longer than any result"},
-      {"hs&prg=Korvane&inf=" + ResultLetters("ABCD", 1, 'K', std::string(32, 'a'), ""), 409, "a token never issued"},
+      {"hs&prg=Korvane&inf=" + ResultLetters("ABCD", 1, 'K', std::string(32, 'a'), ""), 409,
+       "a token never issued"},
       {"hs&prg=Korvane", 400, "no inf"},
-      {"hs&prg=Korvane&inf=" + good + "&inf=" + ResultLetters("ABCD", 2, 'K', Token(), ""), 400, "two infs"},
+      {"hs&prg=Korvane&inf=" + good + "&inf=" + ResultLetters("ABCD", 2, 'K', Token(), ""), 400,
+       "two infs"},
       {"hs&prg=Other&inf=" + good, 400, "another program"},
       {"hs&version&prg=Korvane&inf=" + good, 400, "two kinds of request at once"},
-      {"hs&prg=Korvane&inf=" + ResultLetters("ABCDEFGHIJK", 1, 'K', Token(), ""), 400, "an 11-character name"},
+      {"hs&prg=Korvane&inf=" + ResultLetters("ABCDEFGHIJK", 1, 'K', Token(), ""), 400,
+       "an 11-character name"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Status("/cgi/version.pl?" + c.query), c.status) << c.what;
-    EXPECT_EQ(Status("/cgi/version.pl?version&prg=Korvane"), 200) << "still serving after " << c.what;
+    EXPECT_EQ(Status("/cgi/version.pl?version&prg=Korvane"), 200)
+        << "still serving after " << c.what;
   }
   EXPECT_NE(Body(kPage).find("0 results"), std::string::npos);
   // The token of the refused-for-a-bad-letter result was never used: it still counts.
@@ -162,7 +170,8 @@ TEST_F(ServerTest, LongTablesArePagedBestFirst) {
     auto store = ScoreStore::Open(folder / "scores.db", error);
     ASSERT_TRUE(store) << error;
     std::vector<StoredResult> results;
-    for (int i = 0; i < 120; ++i) results.push_back({0, "P" + std::to_string(i), i * 10, "", 1700000000});
+    for (int i = 0; i < 120; ++i)
+      results.push_back({0, "P" + std::to_string(i), i * 10, "", 1700000000});
     ASSERT_TRUE(store->AddMany(results));
   }
   auto server = Start();
@@ -170,17 +179,20 @@ TEST_F(ServerTest, LongTablesArePagedBestFirst) {
   EXPECT_EQ(Status("/"), 302);
   EXPECT_EQ(client->Get("/")->get_header_value("Location"), kPage);
   const std::string first = Body(kPage);
-  EXPECT_NE(first.find("<tr class=\"best\"><td class=\"num\">1</td><td>P119</td><td class=\"num\">1190<"),
-            std::string::npos)
+  EXPECT_NE(
+      first.find("<tr class=\"best\"><td class=\"num\">1</td><td>P119</td><td class=\"num\">1190<"),
+      std::string::npos)
       << first;
   EXPECT_NE(first.find(">50</td><td>P70<"), std::string::npos);
   EXPECT_EQ(first.find(">51</td>"), std::string::npos);
-  EXPECT_NE(first.find("href=\"/cgi/version.pl?prg=Korvane&amp;show&amp;type=0&amp;page=2\""), std::string::npos);
+  EXPECT_NE(first.find("href=\"/cgi/version.pl?prg=Korvane&amp;show&amp;type=0&amp;page=2\""),
+            std::string::npos);
   EXPECT_NE(first.find("2023-11-14"), std::string::npos);
   const std::string last = Body(kPage + "&page=3");
   EXPECT_NE(last.find(">120</td><td>P0<"), std::string::npos);
   EXPECT_NE(last.find("Page 3 of 3"), std::string::npos);
-  EXPECT_NE(Body(kPage + "&page=99").find("Page 3 of 3"), std::string::npos) << "past the end: the last page";
+  EXPECT_NE(Body(kPage + "&page=99").find("Page 3 of 3"), std::string::npos)
+      << "past the end: the last page";
   EXPECT_EQ(Status(kPage + "&page=x"), 400);
   EXPECT_EQ(Status("/cgi/version.pl?prg=Korvane&show&type=1"), 404);
   EXPECT_EQ(Status("/elsewhere"), 404);
@@ -200,7 +212,9 @@ TEST_F(ServerTest, BadStartsEndWithOneLineNamingTheProblem) {
       {{"--key", "kk"}, 2, "--key needs one capital letter, not 'kk'"},
       {{"--rate-limit", "-1"}, 2, "--rate-limit needs a number"},
       {{"--verbose"}, 2, "unknown argument '--verbose'"},
-      {{"--port", std::to_string(occupant.Port()), "--db", folder / "b.db"}, 1, "the port is in use"},
+      {{"--port", std::to_string(occupant.Port()), "--db", folder / "b.db"},
+       1,
+       "the port is in use"},
       {{"--port", "0", "--db", folder / "missing/x.db"}, 1, "cannot open database"},
       {{"--port", "0", "--db", folder.Path()}, 1, "cannot open database"},
       {{"--port", "0", "--db", folder / "notadb"}, 1, "cannot open database"},

@@ -31,7 +31,8 @@ TEST(ScoreCode, EveryFiveBytesBecomeEightLetters) {
   const std::string text = "type=0|name=ABCD|score=12345|key=K|p=|add=|z=";
   ASSERT_EQ(text.size(), 45u);
   EXPECT_EQ(BitsToLetters(BytesToBits(text)).size(), 72u);
-  for (size_t k = 1; k <= 30; ++k) EXPECT_EQ(BitsToLetters(BytesToBits(std::string(5 * k, 'q'))).size(), 8 * k);
+  for (size_t k = 1; k <= 30; ++k)
+    EXPECT_EQ(BitsToLetters(BytesToBits(std::string(5 * k, 'q'))).size(), 8 * k);
 }
 
 TEST(ScoreCode, RandomTextsSurviveEncodingAndDecoding) {

@@ -2,9 +2,10 @@
 // the scripted HTTP client, then over real sockets with the libcurl client against a raw
 // peer (what goes on the wire, cookies, failures, an unanswering server) and against the
 // real korvane-scores program.
-#include <gtest/gtest.h>
+#include "store/Submit.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -25,7 +26,6 @@
 #include "platform/headless/HeadlessHttp.h"
 #include "store/ScoreCode.h"
 #include "store/Settings.h"
-#include "store/Submit.h"
 #include "support/ScoreServerProcess.h"
 
 namespace {
@@ -69,12 +69,12 @@ TEST_F(SubmitScripted, TheFifthFieldOfTheFirstAnswerBecomesP) {
     const char* reply;
     const char* p;
   } cases[] = {
-      {"a|b|c|d|e|f", "e"},           // six fields: the fifth
-      {"a|b|c|d|e|", "e"},            // the fifth field closed by a fifth "|"
-      {"a|b|c|d|e", ""},              // five fields, four "|": empty
-      {"", ""},                       // an empty answer
-      {"||||tok|||", "tok"},          // empty fields before it count as fields
-      {"a|b|c|d||f", ""},             // an empty fifth field
+      {"a|b|c|d|e|f", "e"},   // six fields: the fifth
+      {"a|b|c|d|e|", "e"},    // the fifth field closed by a fifth "|"
+      {"a|b|c|d|e", ""},      // five fields, four "|": empty
+      {"", ""},               // an empty answer
+      {"||||tok|||", "tok"},  // empty fields before it count as fields
+      {"a|b|c|d||f", ""},     // an empty fifth field
   };
   for (const Case& c : cases) {
     auto* http = platform::HeadlessHttpClient();
@@ -86,8 +86,8 @@ TEST_F(SubmitScripted, TheFifthFieldOfTheFirstAnswerBecomesP) {
     const auto requests = http->Requests();
     ASSERT_EQ(requests.size(), 2u) << c.reply;
     EXPECT_EQ(SentText(requests[1].Url),
-              "type=0|name=ABCD|score=12345|key=" + std::string(1, KORVANE_SCORE_KEY) + "|p=" + c.p + "|add=|z=" +
-                  std::string((5 - (45 + std::strlen(c.p)) % 5) % 5, '0'))
+              "type=0|name=ABCD|score=12345|key=" + std::string(1, KORVANE_SCORE_KEY) + "|p=" +
+                  c.p + "|add=|z=" + std::string((5 - (45 + std::strlen(c.p)) % 5) % 5, '0'))
         << c.reply;
     EXPECT_EQ(ScreenState, gsHighScores) << c.reply;
   }
@@ -106,8 +106,9 @@ TEST_F(SubmitScripted, BothRequestsGoToTheServerWithTheThreeHeaders) {
   EXPECT_EQ(requests[0].Url, "http://scores.example:8642" + kVersionPath);
   EXPECT_EQ(requests[1].Url.rfind("http://scores.example:8642" + kResultPath, 0), 0u);
   // An empty name still sends "|name=" followed by "|score="; a negative score has its sign.
-  EXPECT_EQ(SentText(requests[1].Url), "type=0|name=|score=-7|key=" + std::string(1, KORVANE_SCORE_KEY) +
-                                           "|p=t0k|add=HELLO|z=0000");
+  EXPECT_EQ(
+      SentText(requests[1].Url),
+      "type=0|name=|score=-7|key=" + std::string(1, KORVANE_SCORE_KEY) + "|p=t0k|add=HELLO|z=0000");
   for (const auto& r : requests) {
     EXPECT_EQ(r.Accept, "text/html, */*");
     EXPECT_EQ(r.ContentType, "text/html");
@@ -123,7 +124,7 @@ TEST_F(SubmitScripted, AFailedFirstRequestEndsInTheRetryQuestionAndAFailedSecond
     size_t requests;
     int32_t state;
   } cases[] = {
-      {{false, 0, "", "refused"}, {}, 1, gsSendFailed},           // no connection: no request 2
+      {{false, 0, "", "refused"}, {}, 1, gsSendFailed},            // no connection: no request 2
       {{false, 500, "", "HTTP status 500"}, {}, 1, gsSendFailed},  // an error status
       {{true, 200, "a|b|c|d|e|", ""}, {false, 0, "", "timed out"}, 2, gsHighScores},
       {{true, 200, "a|b|c|d|e|", ""}, {false, 409, "", "HTTP status 409"}, 2, gsHighScores},
@@ -197,7 +198,8 @@ class RawPeer {
         held_.push_back(c);
         continue;
       }
-      const std::string answer = next < answers_.size() ? answers_[next++] : "HTTP/1.1 404 Not Found\r\n\r\n";
+      const std::string answer =
+          next < answers_.size() ? answers_[next++] : "HTTP/1.1 404 Not Found\r\n\r\n";
       (void)!write(c, answer.data(), answer.size());
       close(c);
     }
@@ -214,8 +216,10 @@ class RawPeer {
   std::vector<int> held_;
 };
 
-std::string Answer(const std::string& status, const std::string& body, const std::string& extra = "") {
-  return "HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+std::string Answer(const std::string& status, const std::string& body,
+                   const std::string& extra = "") {
+  return "HTTP/1.1 " + status +
+         "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
          "\r\nConnection: close\r\n" + extra + "\r\n" + body;
 }
 
@@ -241,16 +245,21 @@ TEST_F(SubmitOverCurl, TheRequestsCarryTheHeadersAndTheSessionsCookies) {
   const auto requests = peer.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].rfind("GET " + kVersionPath + " HTTP/1.1\r\n", 0), 0u) << requests[0];
-  const std::string letters = BitsToLetters(BytesToBits("type=0|name=ABCD|score=12345|key=" +
-                                                        std::string(1, KORVANE_SCORE_KEY) + "|p=abc123|add=|z=0000"));
-  EXPECT_EQ(requests[1].rfind("GET " + kResultPath + letters + " HTTP/1.1\r\n", 0), 0u) << requests[1];
+  const std::string letters = BitsToLetters(
+      BytesToBits("type=0|name=ABCD|score=12345|key=" + std::string(1, KORVANE_SCORE_KEY) +
+                  "|p=abc123|add=|z=0000"));
+  EXPECT_EQ(requests[1].rfind("GET " + kResultPath + letters + " HTTP/1.1\r\n", 0), 0u)
+      << requests[1];
   for (const std::string& r : requests) {
     EXPECT_NE(r.find("\r\nAccept: text/html, */*\r\n"), std::string::npos) << r;
     EXPECT_NE(r.find("\r\nContent-Type: text/html\r\n"), std::string::npos) << r;
-    EXPECT_NE(r.find("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"), std::string::npos) << r;
+    EXPECT_NE(r.find("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"),
+              std::string::npos)
+        << r;
   }
   EXPECT_EQ(requests[0].find("Cookie:"), std::string::npos);
-  EXPECT_NE(requests[1].find("\r\nCookie: session=s42\r\n"), std::string::npos) << "the cookie is sent back";
+  EXPECT_NE(requests[1].find("\r\nCookie: session=s42\r\n"), std::string::npos)
+      << "the cookie is sent back";
 }
 
 TEST_F(SubmitOverCurl, AnErrorStatusOrARedirectForTheFirstRequestIsAFailure) {
