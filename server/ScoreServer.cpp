@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -90,6 +91,11 @@ bool ParseNumber(const std::string& text, int64_t min, int64_t max, int64_t& val
     if (c < '0' || c > '9') return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size() && value >= min && value <= max;
+}
+
+// Pages of the table for this many results; an empty table has one (empty) page.
+int64_t PagesFor(int64_t results) {
+  return std::max<int64_t>(1, (results + kResultsPerPage - 1) / kResultsPerPage);
 }
 
 }  // namespace
@@ -222,9 +228,8 @@ ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store)
       if (req.has_param("page") &&
           (!OneParam(req, "page", pageText) || !ParseNumber(pageText, 1, 1000000000, page)))
         return Refuse(res, 400, "bad page number");
-      const int64_t pages =
-          std::max<int64_t>(1, (store_.Count() + kResultsPerPage - 1) / kResultsPerPage);
-      page = std::min(page, pages);
+      // A page past the end shows the last one.
+      page = std::min(page, PagesFor(store_.Count()));
       std::vector<StoredResult> rows;
       int64_t total = 0;
       if (!store_.Page((page - 1) * kResultsPerPage, kResultsPerPage, rows, total))
@@ -232,11 +237,8 @@ ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store)
       res.set_header("Cache-Control", "no-cache");
       res.set_header("Content-Security-Policy",
                      "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
-      res.set_content(
-          RenderTablePage(rows, page,
-                          std::max<int64_t>(1, (total + kResultsPerPage - 1) / kResultsPerPage),
-                          total),
-          "text/html; charset=utf-8");
+      res.set_content(RenderTablePage(rows, page, PagesFor(total), total),
+                      "text/html; charset=utf-8");
       return;
     }
 
@@ -283,6 +285,8 @@ bool ScoreServer::Bind(std::string& error) {
     error += ": the port is in use";
   else if (err != 0)
     error += std::string(": ") + std::strerror(err);
+  else
+    error += ": no such address";
   return false;
 }
 
