@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <future>
+#include <system_error>
 #include <vector>
 
 #include "app/Main.h"
@@ -44,7 +45,14 @@ void RunWhileWindowWaits(const std::function<void()>& work) {
     work();
     return;
   }
-  std::future<void> done = std::async(std::launch::async, work);
+  std::future<void> done;
+  try {
+    done = std::async(std::launch::async, work);
+  } catch (const std::system_error&) {
+    // No thread to be had: the work blocks the window instead.
+    work();
+    return;
+  }
   platform::Window& window = Form1->Window();
   std::vector<platform::Event> held;
   for (;;) {
