@@ -1,6 +1,70 @@
 #include "store/Submit.h"
 
+#include "BuildConfig.h"
+#include "app/BusyWait.h"
 #include "app/ScreenState.h"
+#include "game/CurrentGame.h"
+#include "platform/Http.h"
+#include "store/ScoreCode.h"
+#include "store/Settings.h"
 
-// Sending comes with the online scores; until then the server counts as unreachable.
-void SubmitScore(const std::string&) { ScreenState = gsSendFailed; }
+std::string ScoreServerAddress = KORVANE_SCORE_SERVER;
+
+namespace {
+
+// The fifth "|"-separated field of the first request's answer: the text between the
+// fourth and the fifth "|", empty when the answer holds fewer than five.
+std::string VersionToken(std::string_view reply) {
+  std::string_view field;
+  for (int pass = 0; pass < 5; ++pass) {
+    const size_t bar = reply.find('|');
+    if (bar == std::string_view::npos) {
+      // No "|" left: this pass's field is empty and the rest stays as it is.
+      field = {};
+      continue;
+    }
+    field = reply.substr(0, bar);
+    reply.remove_prefix(bar + 1);
+  }
+  return std::string(field);
+}
+
+// The result text, "0"-padded to a multiple of 5 characters.
+std::string ResultText(const std::string& name, int score, char key, const std::string& p,
+                       const std::string& add) {
+  std::string text = "type=0";
+  text += "|name=" + name;
+  text += "|score=" + std::to_string(score);
+  text += "|key=";
+  text += key;
+  text += "|p=" + p;
+  text += "|add=" + add;
+  text += "|z=";
+  while (text.size() % 5 != 0) text += '0';
+  return text;
+}
+
+}  // namespace
+
+void SubmitScore(const std::string& name) {
+  platform::HttpClient& http = platform::CurrentHttp();
+  http.Accept = "text/html, */*";
+  http.ContentType = "text/html";
+  http.UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+  const std::string server = ScoreServerAddress;
+
+  platform::HttpReply version;
+  RunWhileWindowWaits([&] { version = http.Get(server + "/cgi/version.pl?version&prg=Korvane"); });
+  if (!version.Ok) {
+    ScreenState = gsSendFailed;
+    return;
+  }
+
+  const std::string text = ResultText(name, CurrentGameScore(), KORVANE_SCORE_KEY,
+                                      VersionToken(version.Body), Options.AddText);
+  const std::string letters = BitsToLetters(BytesToBits(text));
+  // Whatever becomes of the second request, the player sees the table next: the result is
+  // in the local table already.
+  RunWhileWindowWaits([&] { http.Get(server + "/cgi/version.pl?hs&prg=Korvane&inf=" + letters); });
+  ScreenState = gsHighScores;
+}

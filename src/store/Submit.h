@@ -7,3 +7,7 @@
 // high-score table) when the server answered the first request, 38 when it could not be
 // reached. Blocks until both requests are done or have timed out.
 void SubmitScore(const std::string& name);
+
+// The score server's address (scheme, host and port), which both requests go to: the
+// build's KORVANE_SCORE_SERVER.
+extern std::string ScoreServerAddress;
