@@ -7,6 +7,7 @@
 
 #include "AssetGen.h"
 #include "Synth.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -239,17 +240,25 @@ Signal BonusChime(double rate, size_t n) {
 
 std::vector<uint8_t> RiffWave(const Signal& s, uint32_t rate) {
   std::vector<uint8_t> out;
-  auto put32 = [&](uint32_t v) { for (int k = 0; k < 4; ++k) out.push_back(uint8_t(v >> (8 * k))); };
-  auto put16 = [&](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
   auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
   const uint32_t data = uint32_t(s.size());
   // No pad byte after an odd data chunk: the images have exact sizes.
-  tag("RIFF"); put32(36 + data); tag("WAVE");
-  tag("fmt "); put32(16); put16(1); put16(1); put32(rate); put32(rate); put16(1); put16(8);
-  tag("data"); put32(data);
+  tag("RIFF");
+  le::Append32(out, 36 + data);
+  tag("WAVE");
+  tag("fmt ");
+  le::Append32(out, 16);
+  le::Append16(out, 1);  // PCM
+  le::Append16(out, 1);  // mono
+  le::Append32(out, rate);
+  le::Append32(out, rate);  // bytes a second
+  le::Append16(out, 1);     // block align
+  le::Append16(out, 8);     // bits a sample
+  tag("data");
+  le::Append32(out, data);
   for (double v : s) {
     const long q = std::lrint(128.0 + 127.0 * v);
-    out.push_back(uint8_t(std::clamp(q, 0L, 255L)));
+    le::Append8(out, uint8_t(std::clamp(q, 0L, 255L)));
   }
   return out;
 }
