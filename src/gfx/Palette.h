@@ -11,8 +11,8 @@
 #include "platform/Types.h"
 
 constexpr COLORREF kShadowColor = RGB(52, 109, 175);  // shadow of every shadowed text
-constexpr COLORREF kDarkBlue = RGB(0, 51, 153);  // dialog, pause and table texts, captions, frames
-constexpr COLORREF kOrange = RGB(255, 153, 0);   // highlighted captions, edit text, first table row
+constexpr COLORREF kDarkBlue = RGB(0, 51, 153);       // dialogs, pause, table, captions, frames
+constexpr COLORREF kOrange = RGB(255, 153, 0);        // lit captions, edit text, first table row
 constexpr COLORREF kIntroOrange = RGB(255, 162, 22);  // intro title
 constexpr COLORREF kBlue = RGB(0, 0, 255);            // intro subtitle
 constexpr COLORREF kRed = RGB(255, 0, 0);             // connection failure texts, enemy hit points
