@@ -1,8 +1,9 @@
 // Every text the screens draw, in its fixed colour, against the pictures of the generated
 // pack that lie behind it: the contrast ratio of the text colour to the mean luminance of the
-// ground under the text's extent must reach 2.5 : 1. The test prints the whole table (run
-// scripts/contrast.sh to see it), with the ratio that the darkest or brightest tenth of the
-// ground still gives.
+// ground under the text's extent must reach 2.5 : 1. The frames the screens draw (weapon
+// selection, health bar, option underlines, field frames) are held to the same ratio against
+// the ground their pen covers. The tests print their tables (run scripts/contrast.sh to see
+// them), with the ratio that the darkest or brightest tenth of the ground still gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
