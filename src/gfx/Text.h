@@ -5,18 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "gfx/Palette.h"
 #include "platform/Surface.h"
 #include "platform/Types.h"
 
-// Colours of the game's texts and frames (0x00BBGGRR).
-constexpr COLORREF kShadowColor = 0xAF6D34;    // shadow of every shadowed text
-constexpr COLORREF kDarkBlue = 0x993300;       // dialog texts, unhighlighted captions, frames
-constexpr COLORREF kOrange = 0x0099FF;         // highlighted captions, edit text and caret
-constexpr COLORREF kBlack = 0x000000;
-
 // Text at (X, Y) (top-left of the cell) in the game's typeface, extra bold, with its shadow
 // one pixel right and down. Height is the cell height and Width the average character
-// width, in pixels. Nothing is drawn on a lost or locked surface or for an empty text.
+// width, in pixels. The shadow is always kShadowColor (gfx/Palette.h). Nothing is drawn on a
+// lost or locked surface or for an empty text.
 void DrawShadowText(int32_t X, int32_t Y, int32_t Height, int32_t Width, std::string_view Text,
                     platform::Surface* Surface, COLORREF Color);
 inline void DrawShadowText(int32_t X, int32_t Y, int32_t Height, int32_t Width,

@@ -4,20 +4,30 @@
 
 #include <string>
 
+#include "gfx/Palette.h"
 #include "pictures/Paint.h"
 
 namespace art {
 
-// One palette for the whole game.
+constexpr Color FromColorRef(COLORREF c) {
+  return Rgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// One palette for the whole game. The colours in which the program draws its texts and
+// frames come from gfx/Palette.h, so painted captions match the drawn ones.
 namespace pal {
+constexpr Color kDarkBlue = FromColorRef(::kDarkBlue);  // captions, frames
+constexpr Color kOrange = FromColorRef(::kOrange);      // highlighted captions
+constexpr Color kYellow = FromColorRef(::kYellow);      // banners drawn on the sea
+constexpr Color kWhite = FromColorRef(::kWhite);
 constexpr Color kInk = Rgb(14, 22, 40);           // outlines
 constexpr Color kNavy = Rgb(16, 38, 84);
-constexpr Color kDarkBlue = Rgb(0, 51, 153);       // captions, frames
-constexpr Color kOrange = Rgb(255, 153, 0);        // highlighted captions
 constexpr Color kGold = Rgb(255, 206, 84);
-constexpr Color kSeaDeep = Rgb(12, 52, 104);
-constexpr Color kSea = Rgb(22, 78, 138);
-constexpr Color kSeaLight = Rgb(52, 118, 176);
+// The sea lies under the yellow banners and the dark-blue "Pause" alike, so its tone sits
+// between the two: relative luminance about 0.24, some 3 : 1 against either.
+constexpr Color kSeaDeep = Rgb(36, 128, 184);
+constexpr Color kSea = Rgb(56, 154, 206);
+constexpr Color kSeaLight = Rgb(120, 196, 230);
 constexpr Color kFoam = Rgb(226, 240, 250);
 constexpr Color kHull = Rgb(92, 100, 110);
 constexpr Color kDeck = Rgb(146, 152, 158);

@@ -45,6 +45,9 @@ struct Placed {
   Font font;
   int x, y;
 };
+// Room that a caption keeps free on every side for the outline and halo of its highlighted
+// look, so that the highlight fades out inside the button's rectangle.
+constexpr int kHighlightPad = 3;
 Placed FitCaption(const std::string& text, const TRect& r, int maxHeight, int marginX, int marginY, bool centre) {
   const int availW = r.Width() - 2 * marginX, availH = r.Height() - 2 * marginY;
   for (int hgt = maxHeight; hgt > 8; --hgt) {
@@ -73,13 +76,13 @@ TextStyle StyleOf(Look look, const Placed* p = nullptr) {
     case Look::Choice:  // small option captions: no halo, so a marker covers them wholly
       s.fill = Solid(pal::kDarkBlue);
       break;
-    case Look::Highlight:
-      s.fill = Linear({0, top}, {0, bottom}, {{0, Rgb(255, 230, 120)}, {0.55f, pal::kOrange}, {1, Rgb(220, 100, 0)}});
-      s.outline = Rgb(120, 40, 0);
-      s.outlineWidth = 1.2f;
-      s.glow = Rgb(255, 210, 90, 0.8f);
-      s.glowRadius = 5;
-      s.bevel = 0.6f;
+    case Look::Highlight:  // orange letters with a dark rim and a dark halo: they read on any paper
+      s.fill = Linear({0, top}, {0, bottom}, {{0, Rgb(255, 188, 56)}, {0.5f, pal::kOrange}, {1, Rgb(232, 112, 0)}});
+      s.outline = Rgb(44, 22, 12);
+      s.outlineWidth = 1.5f;
+      s.glow = WithAlpha(pal::kNavy, 0.85f);
+      s.glowRadius = 4;
+      s.bevel = 0.3f;
       break;
     case Look::OnMarker:
       s.fill = Solid(Rgb(255, 255, 255));
@@ -137,13 +140,17 @@ Shader PanelPaper(int ox, int oy) {
   };
 }
 
-// A framed plaque of size w × h drawn at screen position (ox, oy).
-Layer Plaque(int w, int h, int ox, int oy, float border) {
+// A framed plaque of size w × h drawn at screen position (ox, oy), its paper lightened
+// towards white by `whiten`. The frame's colour fills the corners outside its rounded
+// outline, so the plaque shows no light corner pixels whatever it is drawn over.
+Layer Plaque(int w, int h, int ox, int oy, float border, float whiten = 0.f) {
   Layer l(w, h);
-  FillAll(l, PanelPaper(ox, oy));
+  const Shader paper = PanelPaper(ox, oy);
+  FillAll(l, [&paper, whiten](float x, float y) { return Mix(paper(x, y), pal::kWhite, whiten); });
   const float b = border;
-  Fill(l, Stroke(RoundRectPath(b * 0.5f, b * 0.5f, w - b * 0.5f, h - b * 0.5f, 6), b, true),
-       Linear({0, 0}, {0, float(h)}, {{0, Rgb(60, 96, 150)}, {1, pal::kNavy}}));
+  const Shader frame = Linear({0, 0}, {0, float(h)}, {{0, Rgb(60, 96, 150)}, {1, pal::kNavy}});
+  Fill(l, Stroke(RoundRectPath(b * 0.5f, b * 0.5f, w - b * 0.5f, h - b * 0.5f, 6), b, true), frame);
+  Fill(l, Subtract(Rect(0, 0, float(w), float(h)), RoundRect(b * 0.5f, b * 0.5f, w - b * 0.5f, h - b * 0.5f, 6)), frame);
   Fill(l, Stroke(RoundRectPath(b + 1.5f, b + 1.5f, w - b - 1.5f, h - b - 1.5f, 4), 1.f, true), Rgb(255, 255, 255), 0.8f);
   // Inner shadow under the frame.
   Mask inner = Subtract(Rect(0, 0, float(w), float(h)), RoundRect(b + 2, b + 2, w - b - 2.f, h - b - 2.f, 4));
@@ -169,19 +176,30 @@ const std::vector<std::string>& MainMenuCaptions() {
 
 Placed MainMenuPlacement(int i) {
   const TRect& r = kMainMenuButtonRects[i];
-  return FitCaption(MainMenuCaptions()[i], r, 46, 10, 2, false);
+  return FitCaption(MainMenuCaptions()[i], r, 46, 10 + kHighlightPad, 2 + kHighlightPad, false);
 }
 
-Placed ButtonPlacement(const Button& b) { return FitCaption(b.text, b.rect, 30, 8, 1, true); }
+Placed ButtonPlacement(const Button& b) {
+  return FitCaption(b.text, b.rect, 30, 8 + kHighlightPad, kHighlightPad, true);
+}
 
-// A highlight image: the background under the button with the caption in its highlighted
-// look and a soft light behind it.
-Layer HighlightOf(const Layer& base, TPoint baseOrigin, const Button& b, const Placed& p) {
+// A highlight image: the button's part of the screen picture with the caption in its
+// highlighted look (painted over the picture without its normal captions). Over the two
+// pixels next to the rectangle's edge it fades into the finished screen picture, so its
+// border is the screen's own: no seam where it is laid over the screen, and frames next to
+// the caption stay as they are.
+Layer HighlightOf(const Layer& plain, const Layer& finished, TPoint origin, const Button& b, const Placed& p) {
   const TRect& r = b.rect;
-  Layer l = Crop(base, r.Left - baseOrigin.X, r.Top - baseOrigin.Y, r.Width(), r.Height());
-  Mask glow = Blur(RoundRect(6, 4, r.Width() - 6.f, r.Height() - 4.f, 6), 3);
-  Fill(l, glow, Rgb(255, 236, 170), 0.55f);
+  const Layer screen = Crop(finished, r.Left - origin.X, r.Top - origin.Y, r.Width(), r.Height());
+  Layer l = Crop(plain, r.Left - origin.X, r.Top - origin.Y, r.Width(), r.Height());
   Caption(l, p, b.text, Look::Highlight, r.Left, r.Top);
+  constexpr float kFade = 2.f;
+  for (int y = 0; y < l.h; ++y)
+    for (int x = 0; x < l.w; ++x) {
+      const float k = std::min(1.f, float(std::min({x, y, l.w - 1 - x, l.h - 1 - y})) / kFade);
+      const Px g = screen.At(x, y), h = l.At(x, y);
+      l.At(x, y) = {g.r + (h.r - g.r) * k, g.g + (h.g - g.g) * k, g.b + (h.b - g.b) * k, g.a + (h.a - g.a) * k};
+    }
   return l;
 }
 
@@ -328,7 +346,8 @@ const Panels& AllPanels() {
       const TRect e = kOptionEditRect;
       Write(l, "Your message:", 52 - pos.X + 12, e.Top - pos.Y - 2, 30, Look::BodyStrong);
       Mask field = RoundRect(float(e.Left - pos.X), float(e.Top - pos.Y), float(e.Right - pos.X), float(e.Bottom - pos.Y), 4);
-      Fill(l, field, Linear({0, float(e.Top - pos.Y)}, {0, float(e.Bottom - pos.Y)}, {{0, Rgb(200, 212, 228)}, {1, Rgb(250, 252, 255)}}));
+      // The field's text is drawn in orange: a dark field, like the wells of the top panel.
+      Fill(l, field, Linear({0, float(e.Top - pos.Y)}, {0, float(e.Bottom - pos.Y)}, {{0, Rgb(8, 16, 32)}, {1, Rgb(28, 44, 70)}}));
       Fill(l, Subtract(Blur(Subtract(Rect(0, 0, 800, 600), field), 1), Subtract(Rect(0, 0, 800, 600), field)), pal::kNavy, 0.4f);
       Write(l, "Sent with your score to the world table", e.Left - pos.X, e.Bottom - pos.Y + 6, 18, Look::Body);
       p.optionsBase = l;
@@ -341,8 +360,13 @@ const Panels& AllPanels() {
       Layer l = PanelBase(pos, "High scores");
       for (int r = 0; r < 10; ++r) {
         const float y = 224.f + 26 * r - pos.Y - 1;
+        // The first row is drawn in orange, which needs a dark band; the others in dark blue
+        // on light bands.
         Mask band = RoundRect(50 - pos.X, y, 560 - pos.X, y + 25, 5);
-        Fill(l, band, r == 0 ? Rgb(255, 226, 150, 0.7f) : (r % 2 ? Rgb(255, 255, 255, 0.45f) : Rgb(170, 196, 226, 0.35f)));
+        if (r == 0)
+          Fill(l, band, Linear({0, y}, {0, y + 25}, {{0, Rgb(34, 58, 104)}, {1, pal::kNavy}}));
+        else
+          Fill(l, band, r % 2 ? Rgb(255, 255, 255, 0.45f) : Rgb(170, 196, 226, 0.35f));
       }
       Write(l, "No.", 60 - pos.X, 192 - pos.Y, 24, Look::BodyStrong);
       Write(l, "Name", 126 - pos.X, 192 - pos.Y, 24, Look::BodyStrong);
@@ -387,7 +411,9 @@ Layer OptionMarker(const std::string& text, const TRect& r) {
 
 Layer Dialog() {
   const PackImageSize sz = kDialogSize;
-  Layer l = Plaque(sz.Width, sz.Height, kDialogPos.X, kDialogPos.Y, 4);
+  // The questions are drawn in dark blue and red, the name and the highlighted answer in
+  // orange, partly on the same spots: paper close to white serves all three best.
+  Layer l = Plaque(sz.Width, sz.Height, kDialogPos.X, kDialogPos.Y, 4, 0.85f);
   // Rope pattern along the top edge and a faint anchor watermark.
   for (float x = 14; x < sz.Width - 14; x += 7)
     Fill(l, Ellipse(x, 14, 4, 2.2f), Rgb(176, 150, 100), 0.8f);
@@ -395,15 +421,15 @@ Layer Dialog() {
   Mask anchor = Union(Rect(ax - 3, ay - 40, ax + 3, ay + 30), Subtract(Circle(ax, ay - 46, 8), Circle(ax, ay - 46, 4)));
   anchor = Union(anchor, Rect(ax - 18, ay - 30, ax + 18, ay - 24));
   anchor = Union(anchor, Subtract(Subtract(Circle(ax, ay + 6, 30), Circle(ax, ay + 6, 24)), Rect(ax - 40, ay - 40, ax + 40, ay + 10)));
-  Fill(l, anchor, pal::kDarkBlue, 0.12f);
+  Fill(l, anchor, pal::kDarkBlue, 0.08f);
   return l;
 }
 
 // ---- top panel -----------------------------------------------------------------------
 
-void Well(Layer& l, float x0, float y0, float x1, float y1) {
+void Well(Layer& l, float x0, float y0, float x1, float y1, Color top = Rgb(8, 16, 32), Color bottom = Rgb(28, 44, 70)) {
   Mask m = RoundRect(x0, y0, x1, y1, 4);
-  Fill(l, m, Linear({0, y0}, {0, y1}, {{0, Rgb(8, 16, 32)}, {1, Rgb(28, 44, 70)}}));
+  Fill(l, m, Linear({0, y0}, {0, y1}, {{0, top}, {1, bottom}}));
   Fill(l, Subtract(Offset(m, 0, 1), m), Rgb(140, 170, 210), 0.7f);  // lit lower lip
   Fill(l, Intersect(m, Subtract(m, Offset(m, 1, 2))), Rgb(0, 0, 0), 0.6f);  // shadow at the top
 }
@@ -437,13 +463,22 @@ Layer TopPanel() {
   Well(l, 338, 18, 416, 47);  // lives
   label("Lives", 342, 0, 18);
   label("Health", 442, 8, 22);
-  Well(l, 438, 31, 569, 56);  // health bar
-  Well(l, 586, 16, 614, 40);  // ammunition count
+  // The health bar's well is light grey: the bar's black frame shows on it, and so does
+  // the part of the bar that health no longer fills.
+  Well(l, 438, 31, 569, 56, Rgb(112, 124, 142), Rgb(150, 162, 180));
   label("Ammo", 577, 44, 16);
+  // The weapon bay: a light bezel around the icon wells, on which the dark-blue frame
+  // around the selected weapon (drawn at the icon's cell, 35 x 51) shows clearly.
+  const float bay0 = 614, bay1 = 616.f + kWeaponIconSpacing * kWeaponCount + 2;
+  Mask bay = RoundRect(bay0, 2, bay1, 62, 4);
+  Fill(l, bay, Linear({0, 2}, {0, 62}, {{0, Rgb(214, 222, 232)}, {1, Rgb(156, 172, 194)}}));
+  Fill(l, Stroke(RoundRectPath(bay0 + 0.5f, 2.5f, bay1 - 0.5f, 61.5f, 4), 1.f, true), pal::kInk, 0.8f);
   for (int i = 0; i < kWeaponCount; ++i) {
     const float x = 616.f + kWeaponIconSpacing * i;
-    Well(l, x + 1, 6, x + 34, 57);
+    Well(l, x + 3, 9, x + 32, 54);
   }
+  // Two-digit ammunition counts reach a little into the bay: their well overlaps it.
+  Well(l, 583, 16, 618, 40);
   return l;
 }
 
@@ -657,7 +692,7 @@ Layer PaintMenuPicture(int packIndex) {
   if (k == 0) return screens.background;
   if (k >= 1 && k <= 6) {
     const Button b{MainMenuCaptions()[k - 1], kMainMenuButtonRects[k - 1]};
-    return HighlightOf(screens.backgroundPlain, {0, 0}, b, MainMenuPlacement(k - 1));
+    return HighlightOf(screens.backgroundPlain, screens.background, {0, 0}, b, MainMenuPlacement(k - 1));
   }
   const Panels& panels = AllPanels();
   switch (k) {
@@ -665,12 +700,12 @@ Layer PaintMenuPicture(int packIndex) {
     case 8: return OptionMarker(kOptionRows[1].on, ChoiceRect(1, true));
     case 9: return OptionMarker(kOptionRows[0].on, ChoiceRect(0, true));
     case 10: return panels.scores;
-    case 11: return HighlightOf(panels.scoresBase, kScorePanelPos, kClear, ButtonPlacement(kClear));
-    case 12: return HighlightOf(panels.scoresBase, kScorePanelPos, kWorld, ButtonPlacement(kWorld));
+    case 11: return HighlightOf(panels.scoresBase, panels.scores, kScorePanelPos, kClear, ButtonPlacement(kClear));
+    case 12: return HighlightOf(panels.scoresBase, panels.scores, kScorePanelPos, kWorld, ButtonPlacement(kWorld));
     case 13: return panels.help;
-    case 14: return HighlightOf(panels.helpBase, kHelpPanelPos, kBack, ButtonPlacement(kBack));
-    case 15: return HighlightOf(panels.helpBase, kHelpPanelPos, kPrev, ButtonPlacement(kPrev));
-    case 16: return HighlightOf(panels.helpBase, kHelpPanelPos, kNext, ButtonPlacement(kNext));
+    case 14: return HighlightOf(panels.helpBase, panels.help, kHelpPanelPos, kBack, ButtonPlacement(kBack));
+    case 15: return HighlightOf(panels.helpBase, panels.help, kHelpPanelPos, kPrev, ButtonPlacement(kPrev));
+    case 16: return HighlightOf(panels.helpBase, panels.help, kHelpPanelPos, kNext, ButtonPlacement(kNext));
     case 17: return OptionMarker(kOptionRows[0].off, ChoiceRect(0, false));
     case 18: return OptionMarker(kOptionRows[1].off, ChoiceRect(1, false));
     case 19: return Dialog();

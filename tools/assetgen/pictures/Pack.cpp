@@ -10,6 +10,7 @@
 
 #include "AssetGen.h"
 #include "gfx/PackSizes.h"
+#include "platform/LittleEndian.h"
 #include "pictures/Art.h"
 #include "pictures/Text.h"
 
@@ -79,15 +80,6 @@ Picture Paint(int index) {
   return Flat(art::PaintMenuPicture(index), keyed ? Keying::Threshold : Keying::Opaque);
 }
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
 // A 24-bit uncompressed bottom-up Windows BMP file.
 std::vector<uint8_t> EncodeBmp(const Picture& p) {
   const uint32_t rowBytes = (uint32_t(p.width) * 3 + 3) & ~3u;
@@ -97,20 +89,20 @@ std::vector<uint8_t> EncodeBmp(const Picture& p) {
   b.reserve(headers + dataSize);
   b.push_back('B');
   b.push_back('M');
-  Put32(b, headers + dataSize);  // file size
-  Put32(b, 0);                   // reserved
-  Put32(b, headers);             // offset of the pixel rows
-  Put32(b, 40);                  // BITMAPINFOHEADER
-  Put32(b, uint32_t(p.width));
-  Put32(b, uint32_t(p.height));  // positive: bottom-up
-  Put16(b, 1);                   // planes
-  Put16(b, 24);                  // bits per pixel
-  Put32(b, 0);                   // BI_RGB
-  Put32(b, dataSize);
-  Put32(b, 2835);                // 72 dpi
-  Put32(b, 2835);
-  Put32(b, 0);
-  Put32(b, 0);
+  le::Append32(b, headers + dataSize);  // file size
+  le::Append32(b, 0);                   // reserved
+  le::Append32(b, headers);             // offset of the pixel rows
+  le::Append32(b, 40);                  // BITMAPINFOHEADER
+  le::Append32(b, uint32_t(p.width));
+  le::Append32(b, uint32_t(p.height));  // positive: bottom-up
+  le::Append16(b, 1);                   // planes
+  le::Append16(b, 24);                  // bits per pixel
+  le::Append32(b, 0);                   // BI_RGB
+  le::Append32(b, dataSize);
+  le::Append32(b, 2835);                // 72 dpi
+  le::Append32(b, 2835);
+  le::Append32(b, 0);
+  le::Append32(b, 0);
   for (int y = p.height - 1; y >= 0; --y) {
     const uint32_t* row = &p.pixels[size_t(y) * p.width];
     for (int x = 0; x < p.width; ++x) {
@@ -170,7 +162,7 @@ void WritePictures(const std::string& runDir, const std::string& previewPath) {
     if (p.width != kPackImageSizes[i].Width || p.height != kPackImageSizes[i].Height)
       throw std::runtime_error("picture " + std::to_string(i) + " has the wrong size");
     const std::vector<uint8_t> bmp = EncodeBmp(p);
-    Put32(pack, uint32_t(bmp.size()));
+    le::Append32(pack, uint32_t(bmp.size()));
     pack.insert(pack.end(), bmp.begin(), bmp.end());
     pics.push_back(std::move(p));
   }

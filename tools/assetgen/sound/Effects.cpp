@@ -7,6 +7,7 @@
 
 #include "AssetGen.h"
 #include "Synth.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -19,20 +20,26 @@ struct EffectSpec {
   uint32_t Rate;
   size_t Samples;  // the RIFF image is 44 bytes longer
   std::function<Signal(double rate, size_t n)> Make;
+  // How loud the effect sounds (Loudness.h), which is what sets the effects against each
+  // other: a destroyed unit above a routine shell, the light gun a little below it, the
+  // helicopter's hum in the background.
+  double Loudness;
 };
 
 double Time(size_t i, double rate) { return double(i) / rate; }
 
-// A short bright tick: a decaying 1.9 kHz burst with a touch of noise.
+// A short bright tick. Its 25 samples are all it has, so it uses them fully: a 2.7 kHz tone
+// (where hearing is keenest) at full level from the first sample, dying away only in its
+// last third.
 Signal MenuClick(double rate, size_t n) {
   synth::Random rnd(11);
   Signal s(n);
+  const size_t hold = n * 2 / 3;
   for (size_t i = 0; i < n; ++i) {
     const double t = Time(i, rate);
-    s[i] = (std::sin(kTwoPi * 1900.0 * t) + 0.35 * rnd.Noise()) * std::exp(-t / 0.0009);
+    const double env = i < hold ? 1.0 : double(n - i) / double(n - hold + 1);
+    s[i] = (std::sin(kTwoPi * 2700.0 * t + 0.6) + 0.2 * rnd.Noise()) * env;
   }
-  synth::Normalize(s, 0.85);
-  synth::FadeEnds(s, 1, 4);
   return s;
 }
 
@@ -66,7 +73,6 @@ Signal Fanfare(double rate, size_t n) {
     // The held chord swells and then fades out to the end.
     if (t > 0.33) s[i] *= 1.0 - 0.5 * (t - 0.33) / (total - 0.33);
   }
-  synth::Normalize(s, 0.9);
   synth::FadeEnds(s, 2, 80);
   return s;
 }
@@ -95,24 +101,29 @@ Signal LosingJingle(double rate, size_t n) {
     const double cutoff = 500.0 + 1800.0 * std::sin(synth::kPi * std::min(phase, 1.0));
     s[i] = mute.Run(v, cutoff, rate) * 1.5;
   }
-  synth::Normalize(s, 0.9);
   synth::FadeEnds(s, 2, 200);
   return s;
 }
 
-// A gunshot: a sharp crack of noise over a short low thump.
+// The light gun: a dry crack. A burst of bright noise with a short ring around 1.6 kHz and
+// a falling snap in the middle of the range carries the shot; only a little body sits
+// below. It is fired ten times a second over the music, so it lives above the music's bass
+// and chords.
 Signal Gunshot(double rate, size_t n) {
   synth::Random rnd(303);
-  synth::LowPass body;
+  synth::HighPass bright;
+  synth::Svf ring;
   Signal s(n);
   for (size_t i = 0; i < n; ++i) {
     const double t = Time(i, rate);
-    const double crack = rnd.Noise() * std::exp(-t / 0.012);
-    const double thump = std::sin(kTwoPi * (140.0 * t - 300.0 * t * t)) * std::exp(-t / 0.03);
-    s[i] = body.Run(crack, 3500.0 * std::exp(-t / 0.05) + 400.0, rate) * 1.4 + 0.8 * thump;
+    const double noise = rnd.Noise();
+    const double crack = bright.Run(noise, 1200.0, rate) * AttackDecay(t, 0.0003, 0.007);
+    const double ringing = ring.Run(noise, 1600.0, 2.5, rate) * AttackDecay(t, 0.0005, 0.014);
+    const double snap = std::sin(kTwoPi * (900.0 * t - 2500.0 * t * t)) * AttackDecay(t, 0.0005, 0.006);
+    const double thump = std::sin(kTwoPi * (160.0 * t - 600.0 * t * t)) * AttackDecay(t, 0.001, 0.012);
+    s[i] = 1.1 * crack + 0.9 * ringing + 0.45 * snap + 0.12 * thump;
   }
-  synth::Normalize(s, 0.95);
-  synth::FadeEnds(s, 1, 60);
+  synth::FadeEnds(s, 1, 200);
   return s;
 }
 
@@ -139,7 +150,6 @@ Signal FallAndThud(double rate, size_t n) {
               0.4 * dirt.Run(rnd.Noise(), 2500.0, rate) * AttackDecay(local, 0.001, 0.02);
     }
   }
-  synth::Normalize(s, 0.95);
   synth::FadeEnds(s, 4, 300);
   return s;
 }
@@ -160,7 +170,6 @@ Signal Explosion(double rate, size_t n) {
     if (t > 0.15 && rnd.Unit() < 0.004) v += 0.6 * rnd.Noise() * std::exp(-t / 0.6);
     s[i] = v;
   }
-  synth::Normalize(s, 0.97);
   synth::FadeEnds(s, 2, 800);
   return s;
 }
@@ -193,7 +202,6 @@ Signal Rotor(double rate, size_t n) {
   Signal s(n);
   for (int pass = 0; pass < 2; ++pass)
     for (size_t i = 0; i < n; ++i) s[i] = lp.Run(raw[i], 1600.0, rate);
-  synth::Normalize(s, 0.9);
   return s;
 }
 
@@ -211,7 +219,6 @@ Signal IntroHit(double rate, size_t n) {
     v += 0.5 * wash.Run(rnd.Noise(), 1500.0, rate) * AttackDecay(t, 0.002, 0.2);
     s[i] = v;
   }
-  synth::Normalize(s, 0.97);
   synth::FadeEnds(s, 2, 600);
   return s;
 }
@@ -232,24 +239,31 @@ Signal BonusChime(double rate, size_t n) {
     const double t = Time(i, rate);
     s[i] = Bell(t, synth::NoteHz(81)) * 0.8 + Bell(t - 0.07, synth::NoteHz(88));
   }
-  synth::Normalize(s, 0.9);
   synth::FadeEnds(s, 2, 250);
   return s;
 }
 
 std::vector<uint8_t> RiffWave(const Signal& s, uint32_t rate) {
   std::vector<uint8_t> out;
-  auto put32 = [&](uint32_t v) { for (int k = 0; k < 4; ++k) out.push_back(uint8_t(v >> (8 * k))); };
-  auto put16 = [&](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
   auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
   const uint32_t data = uint32_t(s.size());
   // No pad byte after an odd data chunk: the images have exact sizes.
-  tag("RIFF"); put32(36 + data); tag("WAVE");
-  tag("fmt "); put32(16); put16(1); put16(1); put32(rate); put32(rate); put16(1); put16(8);
-  tag("data"); put32(data);
+  tag("RIFF");
+  le::Append32(out, 36 + data);
+  tag("WAVE");
+  tag("fmt ");
+  le::Append32(out, 16);
+  le::Append16(out, 1);  // PCM
+  le::Append16(out, 1);  // mono
+  le::Append32(out, rate);
+  le::Append32(out, rate);  // bytes a second
+  le::Append16(out, 1);     // block align
+  le::Append16(out, 8);     // bits a sample
+  tag("data");
+  le::Append32(out, data);
   for (double v : s) {
     const long q = std::lrint(128.0 + 127.0 * v);
-    out.push_back(uint8_t(std::clamp(q, 0L, 255L)));
+    le::Append8(out, uint8_t(std::clamp(q, 0L, 255L)));
   }
   return out;
 }
@@ -258,11 +272,11 @@ std::vector<uint8_t> RiffWave(const Signal& s, uint32_t rate) {
 
 void WriteSounds(const std::string& genDir) {
   const EffectSpec effects[] = {
-      {"CheckMenu", 8000, 25, MenuClick},     {"Win", 11025, 9215, Fanfare},
-      {"Loose", 8000, 13907, LosingJingle},   {"Shot", 8000, 892, Gunshot},
-      {"Snarad", 11025, 5335, FallAndThud},   {"Bomba", 11025, 5335, FallAndThud},
-      {"Expl", 8000, 11180, Explosion},       {"Vert", 8000, 8000, Rotor},
-      {"Hit", 8000, 6223, IntroHit},          {"Bonus", 11025, 2919, BonusChime}};
+      {"CheckMenu", 8000, 25, MenuClick, -13.0},  {"Win", 11025, 9215, Fanfare, -9.0},
+      {"Loose", 8000, 13907, LosingJingle, -9.0}, {"Shot", 8000, 892, Gunshot, -10.0},
+      {"Snarad", 11025, 5335, FallAndThud, -9.0}, {"Bomba", 11025, 5335, FallAndThud, -9.0},
+      {"Expl", 8000, 11180, Explosion, -7.0},     {"Vert", 8000, 8000, Rotor, -13.0},
+      {"Hit", 8000, 6223, IntroHit, -8.0},        {"Bonus", 11025, 2919, BonusChime, -10.0}};
 
   std::string src =
       "// Generated by tools/assetgen: the ten sound effects as RIFF WAVE images.\n"
@@ -270,7 +284,9 @@ void WriteSounds(const std::string& genDir) {
   char buf[64];
   for (int k = 0; k < 10; ++k) {
     const EffectSpec& e = effects[k];
-    const auto wave = RiffWave(e.Make(double(e.Rate), e.Samples), e.Rate);
+    Signal signal = e.Make(double(e.Rate), e.Samples);
+    synth::FitLoudness(signal, double(e.Rate), e.Loudness);
+    const auto wave = RiffWave(signal, e.Rate);
     std::snprintf(buf, sizeof buf, "// %s\nconst uint8_t kWave%d[%zu] = {", e.Name, k, wave.size());
     src += buf;
     for (size_t i = 0; i < wave.size(); ++i) {

@@ -92,6 +92,20 @@ inline void Normalize(std::vector<double>& s, double peak) {
     for (double& v : s) v *= peak / m;
 }
 
+// Rounds off peaks above `knee` (a fraction of `ceiling`) smoothly towards `ceiling`;
+// below the knee the signal passes unchanged.
+inline double SoftLimit(double v, double ceiling, double knee = 0.6) {
+  const double k = knee * ceiling, a = std::fabs(v);
+  if (a <= k) return v;
+  const double y = k + (ceiling - k) * std::tanh((a - k) / (ceiling - k));
+  return v < 0 ? -y : y;
+}
+
+// Brings a sound to a loudness (loudness::Loudness, dB): scales it and rounds off whatever
+// would pass `ceiling`, so that a sound with sharp peaks still reaches the loudness of a
+// smoother one instead of being held back by its peaks.
+void FitLoudness(std::vector<double>& s, double rate, double target, double ceiling = 0.97);
+
 // Short fades at both ends so that a sound starts and stops without a click.
 inline void FadeEnds(std::vector<double>& s, size_t in, size_t out) {
   for (size_t i = 0; i < in && i < s.size(); ++i) s[i] *= double(i) / double(in);

@@ -188,38 +188,93 @@ int ParseNote(const std::string& text) {
   return pitch + 12 * (std::stoi(text.substr(at)) + 1);
 }
 
+// XM effects the score writes.
+constexpr uint8_t kFxPortaUp = 0x01, kFxPortaDown = 0x02, kFxGlide = 0x03, kFxVibrato = 0x04,
+                  kFxPan = 0x08;
+
+// A score of bars of 16 rows on a number of channels, each channel with its own place in
+// the stereo field.
 class Score {
  public:
-  Score(int bars, int channels) : bars_(bars), channels_(channels), cells_(size_t(bars * kRowsPerBar * channels)) {}
+  // pans: one XM panning (0 left .. 255 right) for each channel.
+  Score(int bars, std::vector<uint8_t> pans)
+      : bars_(bars),
+        channels_(int(pans.size())),
+        pans_(std::move(pans)),
+        cells_(size_t(bars * kRowsPerBar * channels_)) {}
 
   int Rows() const { return bars_ * kRowsPerBar; }
 
   // A note of the given MIDI pitch, held for length rows and then released (when the
-  // channel's next note does not come first).
+  // channel's next note does not come first). Starting a note with its instrument resets
+  // the channel's panning to the instrument's, so the note sets its channel's own again.
   void Note(int channel, int row, int midi, int instrument, int volume, int length = 0) {
     if (row < 0 || row >= Rows()) return;
     xm::Cell& c = At(row, channel);
     c.Note = uint8_t(midi - 11);  // XM note 49 is C-4, MIDI 60
     c.Instrument = uint8_t(instrument);
-    // The levels below were balanced against each other; the whole mix then sits a little
-    // higher so that the tune is not too quiet in any player.
-    c.Volume = uint8_t(0x10 + std::clamp(int(std::lround(volume * 1.25)), 0, 64));
-    if (length > 0 && row + length < Rows() && At(row + length, channel).Note == 0)
-      At(row + length, channel).Note = xm::kKeyOff;
+    c.Volume = VolumeColumn(volume);
+    if (c.Effect == 0) c.Effect = kFxPan, c.Param = pans_[size_t(channel)];
+    KeyOffAfter(channel, row, length);
   }
 
-  // A melody as "E5/4 G5/2 -/2 ...": note or rest, then its length in rows.
-  void Melody(int channel, int bar, const std::string& text, int instrument, int volume, int transpose = 0) {
+  // A note reached by sliding from the channel's sounding note (tone portamento at the given
+  // speed) rather than struck anew.
+  void Glide(int channel, int row, int midi, int volume, int length, uint8_t speed = 0x28) {
+    if (row < 0 || row >= Rows()) return;
+    xm::Cell& c = At(row, channel);
+    c.Note = uint8_t(midi - 11);
+    c.Instrument = 0;
+    c.Volume = VolumeColumn(volume);
+    c.Effect = kFxGlide;
+    c.Param = speed;
+    KeyOffAfter(channel, row, length);
+  }
+
+  // An effect on a row of a channel, unless the row has one already (a row that only
+  // keeps its channel's panning gives it up; a row that starts an instrument does not).
+  void Effect(int channel, int row, uint8_t effect, uint8_t param) {
+    if (row < 0 || row >= Rows()) return;
+    xm::Cell& c = At(row, channel);
+    if (c.Effect == 0 || (c.Effect == kFxPan && c.Instrument == 0)) c.Effect = effect, c.Param = param;
+  }
+
+  // A melody as "E5/4 G5/2 -/2 ...": note or rest, then its length in rows. A note written
+  // "^E5/4" slides into its pitch from the note before it; notes held for a bar's half or
+  // longer (with vibrato set) take a vibrato after their first quarter.
+  void Melody(int channel, int bar, const std::string& text, int instrument, int volume, int transpose = 0,
+              uint8_t vibrato = 0) {
     std::istringstream in(text);
     std::string token;
     int row = bar * kRowsPerBar;
     while (in >> token) {
       if (token == "|") continue;
+      const bool glide = token[0] == '^';
+      if (glide) token.erase(0, 1);
       const size_t slash = token.find('/');
       const int length = std::stoi(token.substr(slash + 1));
       const std::string pitch = token.substr(0, slash);
-      if (pitch != "-") Note(channel, row, ParseNote(pitch) + transpose, instrument, volume, length);
+      if (pitch != "-") {
+        if (glide)
+          Glide(channel, row, ParseNote(pitch) + transpose, volume, length);
+        else
+          Note(channel, row, ParseNote(pitch) + transpose, instrument, volume, length);
+        if (vibrato && length >= kRowsPerBar / 2)
+          for (int r = row + 4; r < row + length; ++r) Effect(channel, r, kFxVibrato, vibrato);
+      }
       row += length;
+    }
+  }
+
+  // An echo: channel `to` repeats everything channel `from` plays, `delay` rows later and at
+  // `level` times its volume, from its own place in the stereo field - the delay line of a
+  // studio mix, written out as notes.
+  void Echo(int from, int to, int delay, double level) {
+    for (int row = Rows() - 1 - delay; row >= 0; --row) {
+      xm::Cell c = At(row, from);
+      if (c.Volume) c.Volume = uint8_t(0x10 + std::lround((c.Volume - 0x10) * level));
+      if (c.Effect == kFxPan) c.Param = pans_[size_t(to)];
+      At(row + delay, to) = c;
     }
   }
 
@@ -235,9 +290,22 @@ class Score {
     return out;
   }
 
+  int Channels() const { return channels_; }
+
  private:
   xm::Cell& At(int row, int channel) { return cells_[size_t(row * channels_ + channel)]; }
+  // The levels of the scores were balanced against each other; the whole mix then sits a
+  // little higher so that the tune is not too quiet in any player.
+  static uint8_t VolumeColumn(int volume) {
+    return uint8_t(0x10 + std::clamp(int(std::lround(volume * 1.25)), 0, 64));
+  }
+  void KeyOffAfter(int channel, int row, int length) {
+    if (length > 0 && row + length < Rows() && At(row + length, channel).Note == 0)
+      At(row + length, channel).Note = xm::kKeyOff;
+  }
+
   int bars_, channels_;
+  std::vector<uint8_t> pans_;
   std::vector<xm::Cell> cells_;
 };
 
@@ -257,25 +325,27 @@ int Above(int pitch, int floor) {
   return pitch;
 }
 
-xm::Module Finish(const std::string& name, Score& score, int channels, int speed, int bpm,
+// The module of a score, cut into patterns of barsPerPattern bars. When the tune has played
+// to its end it goes on from pattern `restart`, so an introduction is heard once.
+xm::Module Finish(const std::string& name, Score& score, int barsPerPattern, int restart, int speed, int bpm,
                   std::vector<xm::Instrument> instruments) {
   xm::Module m;
   m.Name = name;
-  m.Channels = channels;
+  m.Channels = score.Channels();
   m.Speed = speed;
   m.Bpm = bpm;
-  m.Patterns = score.Patterns(4);
+  m.Patterns = score.Patterns(barsPerPattern);
   for (size_t i = 0; i < m.Patterns.size(); ++i) m.Orders.push_back(uint8_t(i));
-  m.Restart = 0;
+  m.Restart = restart;
   m.Instruments = std::move(instruments);
   return m;
 }
 
-// ---- The menu tune: D major, 100 beats a minute, 32 bars ---------------------------------
+// ---- The menu tune: D major, 100 beats a minute, 26 bars ---------------------------------
 
 xm::Module MenuTune() {
   enum { BASS = 1, HORN, HARP, STRINGS, TIMPANI, SNARE, CRASH };
-  enum { cBass, cLead, cHarp, cPad1, cPad2, cDrum, cPerc, kChannels };
+  enum { cBass, cLead, cHarp, cPad1, cPad2, cDrum, cPerc, cEcho };
 
   std::vector<xm::Instrument> ins;
   ins.push_back(LoopedTone("bass", {1.0, 0.5, 0.25, 0.12, 0.05}, {256}));
@@ -294,30 +364,34 @@ xm::Module MenuTune() {
   ins.push_back(Snare(0.4, 0.08));
   ins.push_back(Crash());
 
+  // The introduction is short: the tune starts again on every return to the menu.
+  constexpr int kIntro = 2;
   const auto chords = Chords(
-      "D Bm G A | D Bm G A | "                      // 1-8 intro (strings and harp)
-      "D A Bm G | D A G A | "                       // 9-16 theme
-      "Bm G D A | Bm G Em A | "                     // 17-24 second theme
-      "D A Bm G | D A G A");                        // 25-32 theme again, fuller; back to the start
-  Score s(int(chords.size()), kChannels);
+      "D A | "                                      // 1-2 introduction: harp run and timpani roll
+      "D A Bm G | D A G A | "                       // 3-10 theme
+      "Bm G D A | Bm G Em A | "                     // 11-18 second theme
+      "D A Bm G | D A G A");                        // 19-26 theme again, fuller; back to bar 3
+  // Bass and kettle drum in the middle, the horn a little right with its echo left, harp and
+  // strings spread to both sides.
+  Score s(int(chords.size()), {128, 160, 72, 48, 208, 112, 176, 84});
 
   const std::string themeA =
-      "D5/4 A4/2 D5/2 F#5/4 A5/4 | G5/4 F#5/4 E5/8 | F#5/4 D5/2 F#5/2 B5/8 | A5/4 G5/4 D5/8 | "
-      "D5/4 A4/2 D5/2 F#5/4 A5/4 | B5/4 A5/4 E5/4 C#5/4 | D5/4 E5/4 G5/4 B5/4 | A5/12 -/4";
+      "D5/4 A4/2 D5/2 F#5/4 ^A5/4 | G5/4 F#5/4 E5/8 | F#5/4 D5/2 F#5/2 ^B5/8 | A5/4 G5/4 D5/8 | "
+      "D5/4 A4/2 D5/2 F#5/4 ^A5/4 | B5/4 A5/4 E5/4 C#5/4 | D5/4 E5/4 G5/4 ^B5/4 | A5/12 -/4";
   const std::string themeB =
-      "F#5/8 D5/4 B4/4 | G4/4 B4/4 D5/8 | F#5/8 E5/4 D5/4 | E5/12 -/4 | "
-      "B5/8 A5/4 F#5/4 | G5/8 F#5/4 D5/4 | E5/4 F#5/4 G5/4 B5/4 | A5/8 C#5/4 E5/4";
-  const std::string harpIntro = "-/16 | -/16 | -/16 | -/16 | D6/6 A5/2 F#5/8 | F#5/6 D5/2 B4/8 | B5/6 G5/2 D5/8 | C#6/6 A5/2 E5/8";
+      "F#5/8 D5/4 B4/4 | G4/4 B4/4 ^D5/8 | F#5/8 E5/4 D5/4 | E5/12 -/4 | "
+      "B5/8 A5/4 F#5/4 | G5/8 F#5/4 D5/4 | E5/4 F#5/4 G5/4 ^B5/4 | A5/8 C#5/4 E5/4";
+  constexpr uint8_t kHornVibrato = 0x44;
 
-  s.Melody(cLead, 8, themeA, HORN, 44);
-  s.Melody(cLead, 16, themeB, HORN, 44);
-  s.Melody(cLead, 24, themeA, HORN, 50);
-  s.Melody(cPerc, 0, harpIntro, HARP, 20);  // a high harp answer in the intro's second half
+  s.Melody(cLead, kIntro, themeA, HORN, 44, 0, kHornVibrato);
+  s.Melody(cLead, kIntro + 8, themeB, HORN, 44, 0, kHornVibrato);
+  s.Melody(cLead, kIntro + 16, themeA, HORN, 50, 0, kHornVibrato);
 
   for (int bar = 0; bar < int(chords.size()); ++bar) {
     const Chord& ch = chords[size_t(bar)];
     const int row = bar * kRowsPerBar;
-    const bool intro = bar < 8;
+    const bool intro = bar < kIntro;
+    const int section = bar - kIntro;  // bars into the theme
     // Bass: long root, then root and fifth on the last beats.
     if (intro) {
       s.Note(cBass, row, ch.Root, BASS, 40, 15);
@@ -327,17 +401,27 @@ xm::Module MenuTune() {
       s.Note(cBass, row + 12, ch.Fifth(), BASS, 40, 3);
     }
     // Strings hold the third and fifth of the chord around the middle of the keyboard.
-    s.Note(cPad1, row, Above(ch.Third(), 57), STRINGS, bar < 4 ? 22 : 28, 15);
-    s.Note(cPad2, row, Above(ch.Fifth(), 62), STRINGS, bar < 4 ? 18 : 24, 15);
-    // Harp: a gentle broken chord in eighths.
-    const int arp[] = {ch.Root + 24, ch.Fifth() + 24, ch.Root + 36, ch.Third() + 36,
-                       ch.Root + 36, ch.Fifth() + 24, ch.Third() + 24, ch.Fifth() + 24};
-    for (int k = 0; k < 8; ++k) s.Note(cHarp, row + 2 * k, arp[k], HARP, k == 0 ? 32 : 24);
-    // Percussion: timpani on the bar, a march snare in the second theme and the reprise,
-    // a roll and a cymbal where sections meet.
-    if (!intro || bar >= 4) s.Note(cDrum, row, 62, TIMPANI, intro ? 30 : 40);
-    if (bar >= 16) {
-      if (bar % 8 == 7) {
+    s.Note(cPad1, row, Above(ch.Third(), 57), STRINGS, intro ? 24 : 28, 15);
+    s.Note(cPad2, row, Above(ch.Fifth(), 62), STRINGS, intro ? 20 : 24, 15);
+    if (intro) {
+      // Harp: a run up through the chord in sixteenths, growing louder into the theme.
+      const int run[] = {ch.Root + 24, ch.Third() + 24, ch.Fifth() + 24, ch.Root + 36};
+      for (int k = 0; k < 16; ++k)
+        s.Note(cHarp, row + k, run[k % 4] + 12 * (k / 8), HARP, 18 + k + 6 * bar);
+      // Kettle drum: a roll that swells over the second bar.
+      if (bar == 0) s.Note(cDrum, row, 62, TIMPANI, 30);
+      else
+        for (int k = 0; k < 16; k += 2) s.Note(cDrum, row + k, 62, TIMPANI, 16 + 3 * k);
+    } else {
+      // Harp: a gentle broken chord in eighths.
+      const int arp[] = {ch.Root + 24, ch.Fifth() + 24, ch.Root + 36, ch.Third() + 36,
+                         ch.Root + 36, ch.Fifth() + 24, ch.Third() + 24, ch.Fifth() + 24};
+      for (int k = 0; k < 8; ++k) s.Note(cHarp, row + 2 * k, arp[k], HARP, k == 0 ? 32 : 24);
+      s.Note(cDrum, row, 62, TIMPANI, 40);
+    }
+    // A march snare in the second theme and the reprise, with a roll where sections meet.
+    if (section >= 8) {
+      if (section % 8 == 7) {
         for (int k = 8; k < 16; ++k) s.Note(cPerc, row + k, 60, SNARE, 16 + 3 * (k - 8));
       } else {
         s.Note(cPerc, row + 4, 60, SNARE, 22);
@@ -345,17 +429,22 @@ xm::Module MenuTune() {
         s.Note(cPerc, row + 14, 60, SNARE, 14);
       }
     }
-    if (bar == 8 || bar == 16 || bar == 24) s.Note(cDrum, row, 60, CRASH, 36);
-    if (bar == 8 || bar == 16 || bar == 24) s.Note(cDrum, row + 1, 62, TIMPANI, 44);
+    // A cymbal and a kettle-drum stroke where each section begins.
+    if (section >= 0 && section % 8 == 0) {
+      s.Note(cDrum, row, 60, CRASH, 36);
+      s.Note(cDrum, row + 1, 62, TIMPANI, 44);
+    }
   }
-  return Finish("Korvane - harbour", s, kChannels, 6, 100, std::move(ins));
+  // The horn's echo: a dotted eighth later, softer, from the other side.
+  s.Echo(cLead, cEcho, 3, 0.4);
+  return Finish("Korvane - harbour", s, 2, kIntro / 2, 6, 100, std::move(ins));
 }
 
 // ---- The game tune: E minor, 140 beats a minute, 40 bars ---------------------------------
 
 xm::Module GameTune() {
   enum { BASS = 1, LEAD, PLUCK, POWER, KICK, SNARE, HAT, CRASH, OPENHAT };
-  enum { cBass, cLead, cArp, cPad1, cPad2, cKick, cSnare, cHat, kChannels };
+  enum { cBass, cLead, cArp, cPad1, cPad2, cKick, cSnare, cHat, cEcho, cArpEcho };
 
   std::vector<xm::Instrument> ins;
   ins.push_back(LoopedTone("bass", SawHarmonics(16, 4.0), {256, 257}));
@@ -381,41 +470,52 @@ xm::Module GameTune() {
   ins.push_back(HiHat(0.08));
   ins.back().Name = "open hihat";
 
+  constexpr int kIntro = 4;
   const auto chords = Chords(
       "Em Em C D | "                                 // 1-4 intro
       "Em C D Em | Em C D B | "                      // 5-12 theme
       "Am Em C D | Am Em B B | "                     // 13-20 second theme
       "Em C D Em | Em C D B | "                      // 21-28 theme again
       "C D Em Em | C D B B | "                       // 29-36 bridge
-      "Em C D B");                                   // 37-40 breakdown, back to the start
-  Score s(int(chords.size()), kChannels);
+      "Em C D B");                                   // 37-40 breakdown, back to bar 5
+  // Bass and kick in the middle, the lead a little right with its echo left, the plucked
+  // arpeggio left with its echo right, the power chords spread wide, the hats right.
+  Score s(int(chords.size()), {128, 160, 72, 56, 200, 128, 140, 184, 88, 184});
 
   const std::string themeA =
-      "E5/2 E5/2 G5/2 E5/2 B5/4 A5/2 G5/2 | E5/2 G5/2 C6/4 B5/4 G5/4 | F#5/2 A5/2 D6/4 C6/2 B5/2 A5/4 | B5/12 -/4 | "
-      "E5/2 E5/2 G5/2 E5/2 B5/4 A5/2 G5/2 | C6/4 B5/4 A5/4 G5/4 | A5/4 G5/4 F#5/4 D5/4 | D#5/8 F#5/4 B5/4";
+      "E5/2 E5/2 G5/2 E5/2 B5/4 A5/2 G5/2 | E5/2 G5/2 ^C6/4 B5/4 G5/4 | F#5/2 A5/2 D6/4 C6/2 B5/2 A5/4 | B5/12 -/4 | "
+      "E5/2 E5/2 G5/2 E5/2 B5/4 A5/2 G5/2 | C6/4 B5/4 A5/4 G5/4 | A5/4 G5/4 F#5/4 D5/4 | D#5/8 F#5/4 ^B5/4";
   const std::string themeB =
       "A4/6 C5/2 E5/8 | G5/6 F#5/2 E5/8 | E5/4 G5/4 C6/4 B5/4 | A5/8 F#5/8 | "
-      "A5/6 B5/2 C6/8 | B5/6 A5/2 G5/8 | F#5/4 D#5/4 F#5/4 A5/4 | B5/16";
+      "A5/6 B5/2 ^C6/8 | B5/6 A5/2 G5/8 | F#5/4 D#5/4 F#5/4 A5/4 | B5/16";
   const std::string bridge =
-      "G5/8 E5/8 | F#5/8 A5/8 | B5/16 | G5/8 E5/8 | E5/8 C6/8 | D6/8 A5/8 | B5/16 | D#6/12 -/4";
+      "G5/8 ^E5/8 | F#5/8 A5/8 | B5/16 | G5/8 ^E5/8 | E5/8 C6/8 | D6/8 ^A5/8 | B5/16 | D#6/12 -/4";
+  constexpr uint8_t kLeadVibrato = 0x55;
 
-  s.Melody(cLead, 4, themeA, LEAD, 46);
-  s.Melody(cLead, 12, themeB, LEAD, 46);
-  s.Melody(cLead, 20, themeA, LEAD, 50);
-  s.Melody(cLead, 28, bridge, LEAD, 48);
+  s.Melody(cLead, kIntro, themeA, LEAD, 46, 0, kLeadVibrato);
+  s.Melody(cLead, kIntro + 8, themeB, LEAD, 46, 0, kLeadVibrato);
+  s.Melody(cLead, kIntro + 16, themeA, LEAD, 50, 0, kLeadVibrato);
+  s.Melody(cLead, kIntro + 24, bridge, LEAD, 48, 0, kLeadVibrato);
 
   for (int bar = 0; bar < int(chords.size()); ++bar) {
     const Chord& ch = chords[size_t(bar)];
     const int row = bar * kRowsPerBar;
-    const bool intro = bar < 4, breakdown = bar >= 36, bridgePart = bar >= 28 && bar < 36;
-    // Bass: driving eighths on the root with octave jumps.
+    const bool intro = bar < kIntro, breakdown = bar >= 36, bridgePart = bar >= 28 && bar < 36;
+    const bool sectionEnd = bar % 8 == 3 && bar < 36;  // the bar before a section begins
+    // Bass: driving eighths on the root with octave jumps; before a new section the last
+    // one dives.
     const int bassLine[] = {0, 0, 12, 0, 0, 12, 0, 7};
-    for (int k = 0; k < 8; ++k)
-      s.Note(cBass, row + 2 * k, ch.Root + bassLine[k], BASS, k % 2 == 0 ? 48 : 38, 1);
-    // Power chords (root and fifth) from the second theme on.
+    for (int k = 0; k < 8; ++k) {
+      const bool dive = sectionEnd && k == 7;
+      s.Note(cBass, row + 2 * k, ch.Root + bassLine[k], BASS, k % 2 == 0 ? 48 : 38, dive ? 2 : 1);
+      if (dive) s.Effect(cBass, row + 2 * k + 1, kFxPortaDown, 0x20);
+    }
+    // Power chords (root and fifth) from the second theme on, sliding up into each bar of
+    // the bridge.
     if (bar >= 12 && !breakdown) {
       s.Note(cPad1, row, Above(ch.Root, 52), POWER, 24, 15);
       s.Note(cPad2, row, Above(ch.Fifth(), 57), POWER, 20, 15);
+      if (bridgePart) s.Effect(cPad2, row + 15, kFxPortaUp, 0x08);
     }
     // A running arpeggio under the reprise, the bridge and the breakdown.
     if (bar >= 20) {
@@ -439,7 +539,11 @@ xm::Module GameTune() {
       s.Note(cHat, row + k, 60, k % 4 == 2 ? OPENHAT : HAT, k % 4 == 0 ? 34 : 24);
     if (bar == 4 || bar == 12 || bar == 20 || bar == 28 || bar == 36) s.Note(cHat, row, 60, CRASH, 40);
   }
-  return Finish("Korvane - battle", s, kChannels, 6, 140, std::move(ins));
+  // Echoes a dotted eighth later from the other side: the lead's, and the arpeggio's, which
+  // turns the running sixteenths into a shimmer.
+  s.Echo(cLead, cEcho, 3, 0.4);
+  s.Echo(cArp, cArpEcho, 3, 0.45);
+  return Finish("Korvane - battle", s, 4, kIntro / 4, 6, 140, std::move(ins));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/LittleEndian.h"
+
 namespace xm {
 
 namespace {
@@ -11,9 +13,9 @@ namespace {
 class Out {
  public:
   std::vector<uint8_t> Bytes;
-  void U8(uint32_t v) { Bytes.push_back(uint8_t(v)); }
-  void U16(uint32_t v) { U8(v); U8(v >> 8); }
-  void U32(uint32_t v) { U16(v); U16(v >> 16); }
+  void U8(uint32_t v) { le::Append8(Bytes, uint8_t(v)); }
+  void U16(uint32_t v) { le::Append16(Bytes, uint16_t(v)); }
+  void U32(uint32_t v) { le::Append32(Bytes, v); }
   void Text(const std::string& s, size_t width) {
     for (size_t i = 0; i < width; ++i) U8(i < s.size() ? uint8_t(s[i]) : 0);
   }
