@@ -36,6 +36,10 @@ void TMap::Generate() {
   Pieces[3].X = Pieces[3].Variant == 1 ? 693 : 592;
   Pieces[3].Y = int16_t(72 + a + Random(260 - a));
 
+  BuildRegions();
+}
+
+void TMap::BuildRegions() {
   Water = platform::Region::FromRect(-100, 0, 858, 600);
   for (TMapPiece& p : Pieces) {
     p.Region = platform::Region();

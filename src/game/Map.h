@@ -20,6 +20,9 @@ class TMap {
   // Lays out the map for the current game's Level and sets MaxEnemyIndex. Pieces 1..3 of
   // the previous layout stay present until a harbour level clears them.
   void Generate();
+  // Makes the regions of the present pieces (their polygons moved to their places) and
+  // the water around them; the previous layout's regions are released.
+  void BuildRegions();
   // Draws the present pieces, in order 0..3, colour-keyed.
   void Draw(platform::Surface* surface) const;
 
@@ -29,6 +32,11 @@ class TMap {
   platform::Region Water;
 };
 
-// Pack image and polygon of piece i in variant v (piece 0 only has variant 1).
-constexpr int MapPieceImage(int piece, int variant) { return 11 + 2 * piece + variant; }
-constexpr int MapPiecePolygon(int piece, int variant) { return 2 * piece + variant - 1; }
+// Pack image and polygon of piece i in variant v. The harbour (piece 0) has one shape,
+// its variant 1.
+constexpr int MapPieceImage(int piece, int variant) {
+  return piece == 0 ? 12 : 11 + 2 * piece + (variant & 1);
+}
+constexpr int MapPiecePolygon(int piece, int variant) {
+  return piece == 0 ? 0 : 2 * piece + (variant & 1) - 1;
+}

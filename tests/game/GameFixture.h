@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "app/ScreenState.h"
+#include "game/EnemyEngine.h"
+#include "game/EnemyShip.h"
 #include "game/Game.h"
+#include "game/Map.h"
 #include "game/Random.h"
 #include "gfx/Graphics.h"
 #include "support/FormFixture.h"
@@ -53,6 +58,34 @@ class GameFixture : public FormFixture {
     for (int r = 0; r < 6; ++r)
       for (int c = 0; c < 4 + 1; ++c)
         Back()->BltFast(200 * c, 72 + 88 * r, tile, nullptr, platform::BLTFAST_WAIT);
+  }
+  // Lays out exactly the given pieces (piece, variant, x, y), with their regions.
+  struct PieceAt {
+    int piece, variant, x, y;
+  };
+  void SetMap(std::initializer_list<PieceAt> pieces) {
+    for (TMapPiece& p : Game->Map->Pieces) p.Present = false;
+    for (const PieceAt& p : pieces) {
+      TMapPiece& m = Game->Map->Pieces[p.piece];
+      m.Present = true;
+      m.Variant = uint8_t(p.variant);
+      m.X = int16_t(p.x);
+      m.Y = int16_t(p.y);
+    }
+    Game->Map->BuildRegions();
+  }
+  // A unit of the kind created on the current map, then put at (x, y) in an enemy slot
+  // (all ten slots in use).
+  TEnemyShip* PutEnemy(int slot, uint8_t kind, int16_t x, int16_t y) {
+    MaxEnemyIndex = 9;
+    TEnemyShip* e = TEnemyShip::Create(kind);
+    EXPECT_NE(e, nullptr) << "kind " << int(kind) << " found no place";
+    if (!e) return nullptr;
+    e->X = x;
+    e->Y = y;
+    delete Game->Engine->Enemies[slot];
+    Game->Engine->Enemies[slot] = e;
+    return e;
   }
   void Key(uint8_t code, bool down) { form->FKeyboard->KeyEvent(code, down, clock->TickCount()); }
 
