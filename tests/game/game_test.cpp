@@ -231,7 +231,7 @@ TEST_F(GameFlow, ChooseEnemyKindGivesOnlyTheLevelClassesKindsAndACarrierInTen) {
       {10, {0, 1, 2, 3, 4, 5, 6, 7, 8}},  // level 10 follows the mix of level class 0
       {12, {0, 1, 4, 5, 7}},              // a harbour level with the mix of class 2
   };
-  constexpr int kDraws = 6000;
+  constexpr int kDraws = 20000;
   for (const Case& c : cases) {
     Game->Level = uint8_t(c.level);
     std::map<int, int> seen;
@@ -243,7 +243,7 @@ TEST_F(GameFlow, ChooseEnemyKindGivesOnlyTheLevelClassesKindsAndACarrierInTen) {
     }
     for (int kind : c.accepted) EXPECT_GT(seen[kind], 0) << "level " << c.level << " kind " << kind;
     const double carriers = seen[kUnitSupplyCarrier] / double(kDraws);
-    EXPECT_NEAR(carriers, 0.1, 0.02) << "level " << c.level;
+    EXPECT_NEAR(carriers, 0.1, 0.008) << "level " << c.level;
   }
 }
 

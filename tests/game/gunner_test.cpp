@@ -290,12 +290,13 @@ TEST_F(Guns, ControlsMoveTheShipAndTurnOnlyTheActiveGunWithinItsLimits) {
   // Up turns the active gun by 0.03 a frame up to 4.6 and no further.
   Game->Weapon = 3;
   Game->Ammo[3] = 5;
+  Game->Ship->Guns[0]->Angle = 4.0;
   Game->Ship->Guns[1]->Angle = 2.0;
   Key(DIK_UP, true);
   Frames(60);
   EXPECT_DOUBLE_EQ(Game->Ship->Guns[2]->Angle, 4.6);
-  EXPECT_EQ(Game->Ship->Guns[0]->Angle, kGunRestAngle) << "resting guns stay at rest";
-  EXPECT_NEAR(Game->Ship->Guns[1]->Angle, kGunRestAngle, 0.05) << "gun 1 drifted back";
+  EXPECT_NEAR(Game->Ship->Guns[0]->Angle, kGunRestAngle, 0.05) << "gun 0 drifted down to rest";
+  EXPECT_NEAR(Game->Ship->Guns[1]->Angle, kGunRestAngle, 0.05) << "gun 1 drifted up to rest";
   Key(DIK_UP, false);
 
   // The mouse turns the gun the same way: moving it up lowers the angle.
