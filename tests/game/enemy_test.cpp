@@ -7,6 +7,7 @@
 
 #include "GameFixture.h"
 #include "audio/Sound.h"
+#include "game/Bonus.h"
 #include "game/Gunner.h"
 #include "game/Hit.h"
 #include "game/MyShip.h"
@@ -34,7 +35,9 @@ TEST_F(Units, LevelOneSpawnsIntoTwoSlotsAboutOnceInFifteenAttempts) {
   for (int f = 0; f < 6000; ++f) {
     Game->Health = 100;  // the player survives whatever comes
     Frames();
-    if (Game->Phase != 1) ASSERT_TRUE(RunUntilPhase(1));
+    if (Game->Phase != 1) {
+      ASSERT_TRUE(RunUntilPhase(1));
+    }
     for (int i = 2; i < 10; ++i) ASSERT_EQ(Game->Engine->Enemies[i], nullptr) << "slot " << i;
     most = std::max(most, EnemyCount());
     if (f % 150 == 149) {

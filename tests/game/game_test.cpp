@@ -212,7 +212,9 @@ TEST_F(GameFlow, HudCutsEachWeaponIconAtItsOwnRightEdge) {
           ASSERT_EQ(on, panel.Pixel(left + x, 6 + y)) << "weapon " << i << " at " << x << "," << y;
         }
       }
-    if (Game->Ammo[i] != 0) EXPECT_GT(shown, 100) << "weapon " << i;
+    if (Game->Ammo[i] != 0) {
+      EXPECT_GT(shown, 100) << "weapon " << i;
+    }
   }
 }
 

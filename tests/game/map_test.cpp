@@ -51,10 +51,13 @@ TEST_F(MapLayout, PiecesStayUntilTheHarbourClearsThem) {
         EXPECT_EQ(m.Pieces[0].Y, 72);
       } else {
         ASSERT_FALSE(m.Pieces[0].Present);
-        if (level == 2)
+        if (level == 2) {
           for (int i = 1; i <= 3; ++i)
             ASSERT_TRUE(!before[i] || m.Pieces[i].Present) << "level 2 keeps level 1's piece " << i;
-        if (level == 4) ASSERT_LE(PresentSidePieces(m), 2) << "level 4 starts again from none";
+        }
+        if (level == 4) {
+          ASSERT_LE(PresentSidePieces(m), 2) << "level 4 starts again from none";
+        }
       }
       for (int i = 0; i < 4; ++i) before[i] = m.Pieces[i].Present;
     }
