@@ -1,8 +1,19 @@
-// One game in progress.
+// One game in progress, from the start of a new game to "Game Over": the phases of a
+// level (setup, sail-in, banner, play), the heads-up display, the level progression and
+// the game's end, which hands the screen back to the menus or to the name entry.
+//
+// Phases: -2 level setup (remaining effects play one at a time, then the level is laid
+// out), -1 sail-in (the ship enters from the left at 5 pixels a frame), 0 the level banner
+// for 2000 ms, 1 playing, 3 "Game Over" for 4000 ms. A won level and a lost life both go
+// back to -2; the game ends in the first playing frame without a life left.
+//
+// Every game object reaches the game through the global Game, which the main window sets
+// when it creates the game.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/Input.h"
 #include "platform/Surface.h"
 
 class TMyShip;
@@ -12,8 +23,13 @@ class THit;
 class TBonus;
 class TDDProgress;
 
+// The highest enemy slot in use: min(Level, 9), set by each map layout.
+extern uint8_t MaxEnemyIndex;
+
 class TGame {
  public:
+  // Hides the pointer, seeds the game's random numbers from the clock and makes the map
+  // (no pieces yet), the unit manager (inactive, empty), the ship and the health bar.
   TGame();
   ~TGame();
   TGame(const TGame&) = delete;
@@ -21,6 +37,21 @@ class TGame {
 
   // One frame of the game on the back surface: input, the current phase's step, drawing.
   void DoFrame(platform::Surface* surface);
+
+  // True when (x, y) is not in the map's water.
+  bool IsLand(int16_t x, int16_t y) const;
+  // The kind (0..9) of a new enemy for the current level: a mix that follows Level mod 10,
+  // and one unit in ten the supply carrier.
+  uint8_t ChooseEnemyKind();
+  // Sea ship (0..3) when Random(100) <= a, land unit (4..6) below a + b, aircraft (7, 8)
+  // from there on.
+  uint8_t RollEnemyKind(uint8_t a, uint8_t b);
+
+  // The first empty effect slot, -1 when all 20 are busy.
+  int FirstFreeHit() const;
+  // Subtracts damage from Health. Health stops at its lowest value rather than wrapping
+  // round to a positive one when several hits land before the ship's next frame.
+  void TakeDamage(int damage);
 
   uint8_t Level = 1;                 // current level
   TMyShip* Ship = nullptr;           // the player ship, owned
@@ -39,6 +70,21 @@ class TGame {
   uint8_t Lives = 3;                 // lives left
   int8_t Health = 100;               // health of the current life, 100 = full
   uint8_t Weapon = 0;                // selected weapon 0..4
+
+  // The input state read at the start of the frame: the keyboard by scan code (0x80 =
+  // held) and the mouse's motion and buttons since the last frame.
+  uint8_t Keys[256] = {};
+  platform::MouseState Mouse;
+
+ private:
+  void DrawTopPanel(platform::Surface* surface) const;
+  void DrawBanner(platform::Surface* surface) const;
+  void DrawHud(platform::Surface* surface) const;
+  void LevelSetup(platform::Surface* surface);
+  void SailIn(platform::Surface* surface);
+  void Banner(platform::Surface* surface);
+  void Play(platform::Surface* surface);
+  void GameOver(platform::Surface* surface);
 };
 
 // The current game: created by the main menu's New game command, kept after the game ends

@@ -1,0 +1,14 @@
+// The game's one source of random numbers: a Mersenne twister seeded once when a game is
+// created (tests seed it themselves), drawn from in the fixed order the game's rules give.
+#pragma once
+
+#include <cstdint>
+
+// Restarts the sequence from seed.
+void SeedRandom(uint32_t seed);
+// Seeds from the system clock's finest reading, so that two games differ.
+void SeedRandomFromClock();
+// A uniform integer in 0..n - 1 (0 when n < 1).
+int32_t Random(int32_t n);
+// -1 or +1 with equal chances (one draw of Random(2)).
+int RandomSign();

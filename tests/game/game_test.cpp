@@ -1,0 +1,252 @@
+// One game through its phases: setup, sail-in, banner, play; a won level and a lost life
+// going back to the setup with their effects played one at a time; the end of the game;
+// the unit mix of each level class; the heads-up display's weapon icons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "GameFixture.h"
+#include "audio/Music.h"
+#include "audio/Sound.h"
+#include "game/EnemyEngine.h"
+#include "game/EnemyShip.h"
+#include "game/Hit.h"
+#include "game/Map.h"
+#include "game/MyShip.h"
+#include "gfx/PackSizes.h"
+#include "store/Settings.h"
+
+namespace {
+
+using GameFlow = GameFixture;
+
+TEST_F(GameFlow, NewGameLaysOutTheLevelSailsInShowsTheBannerThenPlays) {
+  const int cursor = window->CursorCount();
+  delete Game;
+  Game = new TGame;
+  EXPECT_EQ(window->CursorCount(), cursor - 1) << "a new game hides the pointer";
+  SeedRandom(1);
+  EXPECT_EQ(Game->Phase, -2);
+
+  Frames(1);
+  EXPECT_EQ(Game->Phase, -1) << "the first frame lays out the map and starts the sail-in";
+  EXPECT_TRUE(Game->Engine->Active);
+  EXPECT_TRUE(Game->Map->Pieces[1].Present || Game->Map->Pieces[3].Present);
+  EXPECT_EQ(window->LastWarp(), (TPoint{200, 200})) << "the pointer is held inside the window";
+  EXPECT_EQ(Game->Ship->X, 0);
+
+  int sailFrames = 0;
+  while (Game->Phase == -1) {
+    Frames();
+    ++sailFrames;
+  }
+  EXPECT_EQ(sailFrames, 63) << "5 pixels a frame until X passes 310";
+  EXPECT_EQ(Game->Ship->X, 315);
+  EXPECT_EQ(Game->Phase, 0);
+
+  const uint32_t bannerStart = Game->PhaseStart;
+  while (Game->Phase == 0) Frames();
+  EXPECT_GT(clock->TickCount() - bannerStart, 2000u);
+  EXPECT_LE(clock->TickCount() - bannerStart, 2016u) << "the banner ends in the first frame after 2000 ms";
+  EXPECT_EQ(Game->Phase, 1);
+  EXPECT_EQ(Game->Ship->X, 315) << "no control moves the ship before play";
+
+  Frames();
+  EXPECT_EQ(Game->Ammo[0], 99) << "weapon 0 is unlimited";
+  EXPECT_EQ(Game->Phase, 1);
+}
+
+TEST_F(GameFlow, AWonLevelPlaysTheRemainingEffectsOneAtATimeBeforeTheNextLayout) {
+  ASSERT_TRUE(RunUntilPhase(1));
+  Game->Kills = 5;
+  Game->Hits[3] = new THit(kHitExplosion, 3, 100, 300);
+  Game->Hits[7] = new THit(kHitSmall, 7, 200, 300);
+  Frames();
+  EXPECT_EQ(Game->Level, 2);
+  EXPECT_EQ(Game->Kills, 0);
+  EXPECT_EQ(Game->Phase, -2);
+
+  // The playing frame stepped both effects once; from here only the first one moves.
+  const uint8_t second = Game->Hits[7]->Frame;
+  int setupFrames = 0;
+  while (Game->Hits[3]) {
+    Frames();
+    ++setupFrames;
+    ASSERT_EQ(Game->Phase, -2);
+    ASSERT_NE(Game->Hits[7], nullptr);
+    ASSERT_EQ(Game->Hits[7]->Frame, second) << "the second effect waits for the first";
+  }
+  EXPECT_GE(setupFrames, 14);
+  while (Game->Phase == -2) Frames();
+  EXPECT_EQ(Game->Hits[7], nullptr) << "the setup waited for the second effect too";
+  EXPECT_EQ(Game->Phase, -1);
+  EXPECT_EQ(MaxEnemyIndex, 2) << "level 2 uses enemy slots 0..2";
+}
+
+TEST_F(GameFlow, ADeathExplodesThreeTimesTakesALifeAndReplaysTheLevelWithItsKills) {
+  ASSERT_TRUE(RunUntilPhase(1));
+  Game->Kills = 3;
+  Game->Score = 70;
+  Game->Ship->X = 200;
+  for (int i = 0; i < 20; i += 2) Game->Hits[i] = new THit(kHitSmall, uint8_t(i), 0, 100);
+  const uint32_t explosions = SoundPlayCount(6);
+  Game->TakeDamage(100);
+  Frames();
+
+  EXPECT_EQ(Game->Lives, 2);
+  EXPECT_EQ(Game->Health, 100);
+  EXPECT_EQ(Game->Phase, -2);
+  EXPECT_EQ(SoundPlayCount(6) - explosions, 3u);
+  // The playing effects made way for the three explosions in slots 0..2.
+  const int16_t xs[3] = {200, 254, 320};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(Game->Hits[i], nullptr) << i;
+    EXPECT_EQ(Game->Hits[i]->Kind, kHitExplosion);
+    EXPECT_EQ(Game->Hits[i]->X, xs[i]);
+    EXPECT_EQ(Game->Hits[i]->Y, 510);
+  }
+  for (int i = 3; i < 20; ++i) EXPECT_EQ(Game->Hits[i], nullptr) << i;
+
+  // One explosion at a time: the third has not moved while the first plays.
+  const uint8_t third = Game->Hits[2]->Frame;
+  Frames(5);
+  EXPECT_EQ(Game->Hits[2]->Frame, third);
+  while (Game->Phase == -2) Frames();
+  EXPECT_EQ(Game->Kills, 3) << "a death keeps the kills of the level";
+  EXPECT_EQ(Game->Score, 70);
+  EXPECT_EQ(Game->Level, 1);
+}
+
+// The last life lost in a playing frame ends the game in that same frame; lost during the
+// banner (a hit that lands after the ship's own frame), the setup, sail-in and banner run
+// once more and the game ends in the first playing frame.
+TEST_F(GameFlow, LosingTheLastLifeEndsTheGameInThePlayingFrame) {
+  struct Case {
+    int diesInPhase;
+    int32_t score;
+    int32_t tenthEntry;
+    int32_t screen;
+  } cases[] = {
+      {1, 500, 500, gsMainMenu},   // equal to the lowest entry: not enough
+      {1, 501, 500, gsEnterName},  // one point more: the name entry
+      {0, 501, 500, gsEnterName},  // dies during the banner
+  };
+  for (const Case& c : cases) {
+    delete Game;
+    Game = new TGame;
+    ScreenState = gsPlaying;
+    Options.MusicOn = true;
+    PlayTune("1.xm");
+    HiScoreTable[9].Score = c.tenthEntry;
+    ASSERT_TRUE(RunUntilPhase(c.diesInPhase));
+    Game->Lives = 1;
+    Game->Score = c.score;
+    Game->Health = 0;
+    const uint32_t lost = SoundPlayCount(2);
+    Frames();
+    EXPECT_EQ(Game->Lives, 0);
+    if (c.diesInPhase != 1) {
+      EXPECT_EQ(Game->Phase, -2);
+      EXPECT_TRUE(RunUntilPhase(1)) << "setup, sail-in and banner run once more";
+      EXPECT_EQ(SoundPlayCount(2), lost);
+      Frames();
+    }
+    EXPECT_EQ(Game->Phase, 3);
+    EXPECT_EQ(SoundPlayCount(2), lost + 1);
+    EXPECT_EQ(TuneHandle, 0u) << "the game tune stops";
+
+    const uint32_t overStart = Game->PhaseStart;
+    const int cursor = window->CursorCount();
+    while (ScreenState == gsPlaying) Frames();
+    EXPECT_GT(clock->TickCount() - overStart, 4000u);
+    EXPECT_LE(clock->TickCount() - overStart, 4016u);
+    EXPECT_EQ(ScreenState, c.screen);
+    EXPECT_EQ(window->CursorCount(), cursor + 1) << "the pointer is shown again";
+    EXPECT_NE(TuneHandle, 0u) << "the menu tune starts";
+  }
+}
+
+TEST_F(GameFlow, AnEmptyWeaponFallsBackToWeaponZeroAndLevelsStopAt255) {
+  ASSERT_TRUE(RunUntilPhase(1));
+  Game->Weapon = 3;
+  Game->Ammo[3] = 1;
+  Frames();
+  EXPECT_EQ(Game->Weapon, 3);
+  Game->Ammo[3] = 0;
+  Frames();
+  EXPECT_EQ(Game->Weapon, 0);
+
+  Game->Level = 255;
+  Game->Kills = 5 * 255;
+  Frames();
+  EXPECT_EQ(Game->Level, 255) << "the last level is played again, never level 0";
+  EXPECT_EQ(Game->Kills, 0);
+  EXPECT_EQ(Game->Phase, -2);
+}
+
+TEST_F(GameFlow, HudCutsEachWeaponIconAtItsOwnRightEdge) {
+  ASSERT_TRUE(RunUntilPhase(1));
+  Game->Ammo[2] = 5;
+  Game->Ammo[4] = 5;
+  Game->Weapon = 0;
+  Frames();
+  const platform::Surface& icons = *GameImages[kPackWeaponIcons];
+  const platform::Surface& panel = *MenuImages[23];
+  for (int i = 0; i < kWeaponCount; ++i) {
+    const TRect cut = WeaponIconRect(i);
+    const int left = 616 + 35 * i;
+    int shown = 0;
+    for (int y = 0; y < cut.Height(); ++y)
+      for (int x = 0; x < 35; ++x) {
+        const uint32_t on = Back()->Pixel(left + x, 6 + y);
+        const bool inCut = x < cut.Width();
+        const uint32_t icon = inCut ? icons.Pixel(cut.Left + x, y) : KEY_PIXEL;
+        // Skip the outline of the selection frame around weapon 0.
+        if (i == 0 && (x <= 2 || y <= 2 || x >= 32 || y >= 48)) continue;
+        if (Game->Ammo[i] != 0 && inCut && icon != KEY_PIXEL) {
+          ASSERT_EQ(on, icon) << "weapon " << i << " at " << x << "," << y;
+          ++shown;
+        } else if (i != 0) {
+          ASSERT_EQ(on, panel.Pixel(left + x, 6 + y)) << "weapon " << i << " at " << x << "," << y;
+        }
+      }
+    if (Game->Ammo[i] != 0) {
+      EXPECT_GT(shown, 100) << "weapon " << i;
+    }
+  }
+}
+
+TEST_F(GameFlow, ChooseEnemyKindGivesOnlyTheLevelClassesKindsAndACarrierInTen) {
+  struct Case {
+    int level;
+    std::vector<int> accepted;  // besides the supply carrier
+  } cases[] = {
+      {1, {0, 4}},
+      {2, {0, 1, 4, 5, 7}},
+      {3, {4, 5, 6, 7, 8}},
+      {4, {0, 1, 2, 4, 5, 6}},
+      {5, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {6, {4, 5, 6, 7, 8}},
+      {9, {4, 5, 6, 7, 8}},
+      {10, {0, 1, 2, 3, 4, 5, 6, 7, 8}},  // level 10 follows the mix of level class 0
+      {12, {0, 1, 4, 5, 7}},              // a harbour level with the mix of class 2
+  };
+  constexpr int kDraws = 20000;
+  for (const Case& c : cases) {
+    Game->Level = uint8_t(c.level);
+    std::map<int, int> seen;
+    for (int n = 0; n < kDraws; ++n) seen[Game->ChooseEnemyKind()]++;
+    for (const auto& [kind, count] : seen) {
+      const bool ok = kind == kUnitSupplyCarrier ||
+                      std::find(c.accepted.begin(), c.accepted.end(), kind) != c.accepted.end();
+      EXPECT_TRUE(ok) << "level " << c.level << " gave kind " << kind;
+    }
+    for (int kind : c.accepted) EXPECT_GT(seen[kind], 0) << "level " << c.level << " kind " << kind;
+    const double carriers = seen[kUnitSupplyCarrier] / double(kDraws);
+    EXPECT_NEAR(carriers, 0.1, 0.008) << "level " << c.level;
+  }
+}
+
+}  // namespace
