@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/Shell.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sound/SoundDevice.h"
@@ -24,6 +25,7 @@ bool UseRealPlatform(std::string& error) {
   g_manualClock = nullptr;
   SetClock(g_clock.get());
   UseSdlSound();
+  UseXdgShell();
   return true;
 }
 
@@ -36,6 +38,7 @@ void UseHeadlessPlatform() {
   g_clock = std::move(clock);
   SetClock(g_clock.get());
   UseMemorySound();
+  UseRecordingShell();
 }
 
 Window& CurrentWindow() {
