@@ -88,8 +88,7 @@ bool DecodeSettings(const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-// justCreated: the file was missing and a save has just tried to create it.
-void ReadSettingsFile(bool justCreated) {
+void ReadSettingsFile() {
   // Whatever the file lacks keeps its default.
   Options = TOptions{};
   ResetHiScores();
@@ -97,10 +96,8 @@ void ReadSettingsFile(bool justCreated) {
   std::string error;
   switch (platform::ReadWholeFile(SettingsFileName, kLongestSettings, bytes, error)) {
     case platform::FileRead::Missing:
-      // A save that could not create it has said so already.
-      if (!justCreated)
-        std::fprintf(stderr, "korvane: cannot read %s (%s); playing with the default settings\n",
-                     SettingsFileName.c_str(), "no such file");
+      std::fprintf(stderr, "korvane: cannot read %s (%s); playing with the default settings\n",
+                   SettingsFileName.c_str(), "it has gone");
       return;
     case platform::FileRead::Failed:
       std::fprintf(stderr, "korvane: cannot read %s (%s); playing with the default settings\n",
@@ -119,9 +116,15 @@ void ReadSettingsFile(bool justCreated) {
 }  // namespace
 
 void LoadSettings() {
-  const bool missing = !platform::PathExists(SettingsFileName);
-  if (missing) SaveSettings();
-  ReadSettingsFile(missing);
+  if (!platform::PathExists(SettingsFileName)) {
+    SaveSettings();
+    // A save that could not create the file has said so; the values in memory stand.
+    if (!platform::PathExists(SettingsFileName)) {
+      ApplySettings();
+      return;
+    }
+  }
+  ReadSettingsFile();
   ApplySettings();
 }
 
