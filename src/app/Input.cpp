@@ -246,7 +246,8 @@ void TForm1::PollKeyboard() {
   platform::KeyData events[platform::kKeyBufferSize];
   uint32_t count = platform::kKeyBufferSize;
   if (FAILED(FKeyboard->GetDeviceData(events, count))) {
-    // Take the keyboard back; this poll's keys are lost.
+    // Take the keyboard back from a clean slate; this poll's keys are lost.
+    FKeyboard->Unacquire();
     for (int tries = 0; tries < 100 && FKeyboard->Acquire() == platform::INPUT_INPUTLOST; ++tries) {
     }
     return;
