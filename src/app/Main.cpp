@@ -268,7 +268,14 @@ void TForm1::TakeSnapshot() {
 
 namespace {
 // The mouse device numbers its buttons left 0, right 1, middle 2.
-int MouseButtonIndex(int button) { return button == 1 ? 0 : button == 3 ? 1 : button == 2 ? 2 : button - 1; }
+int MouseButtonIndex(int button) {
+  switch (button) {
+    case 1: return 0;  // left
+    case 3: return 1;  // right
+    case 2: return 2;  // middle
+    default: return button - 1;
+  }
+}
 }  // namespace
 
 void TForm1::Dispatch(const platform::Event& e) {
