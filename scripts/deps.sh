@@ -9,7 +9,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev
   fonts-leckerli-one
   libgtest-dev libbenchmark-dev libsdl2-ttf-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils openbox imagemagick
 )
 
 missing=()

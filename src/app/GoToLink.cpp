@@ -1,5 +1,13 @@
 #include "app/GoToLink.h"
 
-// Opening files through the desktop comes with the link launcher; until then nothing is
-// opened.
-void RunLinkedFile(const std::string&) {}
+#include "app/Main.h"
+
+#include "platform/SafeFile.h"
+#include "platform/Shell.h"
+
+void RunLinkedFile(const std::string& fileName) {
+  if (!platform::PathExists(fileName)) return;
+  platform::CurrentShell().OpenFile(fileName);
+}
+
+void TForm1::OpenUrl(const std::string& URL) { platform::CurrentShell().OpenUrl(URL); }

@@ -3,4 +3,6 @@
 
 #include <string>
 
+// Does nothing when no file of that name exists in the current directory, or when the
+// desktop cannot open it.
 void RunLinkedFile(const std::string& fileName);

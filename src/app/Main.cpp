@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/GoToLink.h"
+#include "app/Screens.h"
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "game/Game.h"
@@ -35,6 +36,8 @@ void ResetProgramState() {
   ClientAreaOnScreen = {};
   MouseX = MouseY = 0;
   Options = TOptions{};
+  ResetHiScores();
+  IntroOffset = 0;
 }
 
 TForm1::TForm1(platform::Window& window) : window_(window) {
@@ -163,6 +166,7 @@ void TForm1::ApplicationEvents1Restore() {
 void TForm1::ApplicationEvents1Idle(bool& Done) {
   RenderFrame();
   PollKeyboard();
+  UpdatePointerMode();
   Done = false;
 }
 
@@ -259,12 +263,20 @@ void TForm1::TakeSnapshot() {
   if (FSnapshot && FBackSurface) FSnapshot->BltFast(0, 0, FBackSurface.get(), nullptr, platform::BLTFAST_WAIT);
 }
 
-// What each screen shows comes with the screen state machine; until then every state
-// leaves the cleared (black) back surface.
-void TForm1::DrawScreen() {}
-
 // ---------------------------------------------------------------------------------------
 // Window events
+
+namespace {
+// The mouse device numbers its buttons left 0, right 1, middle 2.
+int MouseButtonIndex(int button) {
+  switch (button) {
+    case 1: return 0;  // left
+    case 3: return 1;  // right
+    case 2: return 2;  // middle
+    default: return button - 1;
+  }
+}
+}  // namespace
 
 void TForm1::Dispatch(const platform::Event& e) {
   using platform::EventType;
@@ -276,10 +288,19 @@ void TForm1::Dispatch(const platform::Event& e) {
     case EventType::CloseRequest: Close(); break;
     case EventType::Maximize: HandleSysCommand(SC_MAXIMIZE); break;
     case EventType::Move: HandleMove(); break;
-    case EventType::MouseMove: FormMouseMove(e.X, e.Y); break;
-    case EventType::MouseDown: FormMouseDown(e.Button, e.X, e.Y); break;
-    case EventType::MouseUp: break;
+    case EventType::MouseMove:
+      if (FMouse) FMouse->Motion(e.DX, e.DY);
+      FormMouseMove(e.X, e.Y);
+      break;
+    case EventType::MouseDown:
+      if (FMouse) FMouse->Button(MouseButtonIndex(e.Button), true);
+      FormMouseDown(e.Button, e.X, e.Y);
+      break;
+    case EventType::MouseUp:
+      if (FMouse) FMouse->Button(MouseButtonIndex(e.Button), false);
+      break;
     case EventType::MouseWheel: {
+      if (FMouse) FMouse->Wheel(e.Wheel * 120);
       bool handled = false;
       if (e.Wheel < 0)
         FormMouseWheelDown(handled);
@@ -288,11 +309,15 @@ void TForm1::Dispatch(const platform::Event& e) {
       break;
     }
     case EventType::KeyDown: {
+      // The device first: the display-mode keys let it go and so drop their own presses.
+      if (FKeyboard) FKeyboard->KeyEvent(e.ScanCode, true, GetTickCount());
       uint16_t key = e.VirtualKey;
       FormKeyDown(key, e.Alt);
       break;
     }
-    case EventType::KeyUp: break;
+    case EventType::KeyUp:
+      if (FKeyboard) FKeyboard->KeyEvent(e.ScanCode, false, GetTickCount());
+      break;
     case EventType::Resize: {
       int w = e.X, h = e.Y;
       bool resize = true;

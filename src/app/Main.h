@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/Display.h"
 #include "platform/Input.h"
@@ -57,7 +58,16 @@ class TForm1 {
   void FormMouseWheelDown(bool& Handled);
   void FormMouseWheelUp(bool& Handled);
 
-  // Routes one window event to its handler.
+  // Relative pointer mode while a game is played in the active window, the free pointer
+  // everywhere else: the pointer cannot leave the window during play and its motion still
+  // reaches the game.
+  void UpdatePointerMode();
+
+  // Links: opens a web page in the browser without waiting (nothing for anything but an
+  // http or https URL).
+  void OpenUrl(const std::string& URL);
+
+  // Routes one window event to its handler (and feeds the input devices).
   void Dispatch(const platform::Event& e);
 
   platform::SurfacePtr FSnapshot;
@@ -92,6 +102,10 @@ extern TRect ClientArea;
 extern TRect ClientAreaOnScreen;
 // The last pointer position in back-surface pixels.
 extern int32_t MouseX, MouseY;
+
+// The character a key types into a text field: "A" to "Z" for the letter keys, "~" (erase)
+// for Backspace, "0" (ignored) for every other scan code.
+char ScanCodeToChar(uint8_t code);
 
 // Resets the shared state above to its values at program start (tests start each case
 // from a fresh program).

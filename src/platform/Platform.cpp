@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/Http.h"
+#include "platform/Shell.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sound/SoundDevice.h"
@@ -26,6 +27,7 @@ bool UseRealPlatform(std::string& error) {
   SetClock(g_clock.get());
   UseSdlSound();
   UseCurlHttp();
+  UseXdgShell();
   return true;
 }
 
@@ -39,6 +41,7 @@ void UseHeadlessPlatform() {
   SetClock(g_clock.get());
   UseMemorySound();
   UseHeadlessHttp();
+  UseRecordingShell();
 }
 
 Window& CurrentWindow() {

@@ -8,6 +8,7 @@
 #include "gfx/Graphics.h"
 #include "store/Settings.h"
 #include "support/FormFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -253,6 +254,8 @@ TEST_F(WindowEvents, TheSnapshotCopiesTheLastPresentedFrame) {
 TEST(Shutdown, DestroyReleasesTheGameAndEverySurface) {
   platform::UseHeadlessPlatform();
   ResetProgramState();
+  TempDir folder;
+  SettingsFileName = folder / "Config.cfg";
   platform::HeadlessWindow& window = *platform::Headless();
   auto form = std::make_unique<TForm1>(window);
   Form1 = form.get();
@@ -266,6 +269,7 @@ TEST(Shutdown, DestroyReleasesTheGameAndEverySurface) {
   EXPECT_TRUE(back.expired());
   EXPECT_TRUE(image.expired());
   for (const auto& slot : MenuImages) EXPECT_EQ(slot, nullptr);
+  SettingsFileName = "Config.cfg";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A fresh program on the headless platform: shared state reset, the main window created
-// and built as at start-up, the manual clock well past zero.
+// A fresh program on the headless platform: shared state reset, the settings file in a
+// folder of its own (first start: it does not exist yet), the main window created and built
+// as at start-up, the manual clock well past zero.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,12 +10,15 @@
 #include "app/Main.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "store/Settings.h"
+#include "support/TempDir.h"
 
 class FormFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::UseHeadlessPlatform();
     ResetProgramState();
+    SettingsFileName = folder / "Config.cfg";
     window = platform::Headless();
     clock = platform::HeadlessClock();
     clock->Set(100000);
@@ -28,8 +32,10 @@ class FormFixture : public ::testing::Test {
   void TearDown() override {
     form.reset();
     Form1 = nullptr;
+    SettingsFileName = "Config.cfg";
   }
 
+  TempDir folder;
   platform::HeadlessWindow* window = nullptr;
   platform::ManualClock* clock = nullptr;
   std::unique_ptr<TForm1> form;

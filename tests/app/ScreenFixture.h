@@ -1,0 +1,67 @@
+// A started program on the active window, with helpers to draw frames, type keys and count
+// the menu clicks.
+#pragma once
+
+#include <vector>
+
+#include "app/Main.h"
+#include "audio/Sound.h"
+#include "gfx/DXCtrl.h"
+#include "support/FormFixture.h"
+
+class ScreenFixture : public FormFixture {
+ protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    form->ApplicationEvents1Activate();
+  }
+
+  // One frame step a tick after the last.
+  void Frame() {
+    clock->Advance(16);
+    form->RenderFrame();
+  }
+  // Key presses as the window reports them, then one keyboard poll.
+  void Keys(const std::vector<uint8_t>& codes) {
+    for (uint8_t code : codes)
+      form->Dispatch({.Type = platform::EventType::KeyDown, .ScanCode = code});
+    form->PollKeyboard();
+  }
+  void MoveTo(int x, int y) {
+    form->Dispatch({.Type = platform::EventType::MouseMove, .X = x, .Y = y});
+  }
+  // The pointer moves there, a frame lets the highlight follow it, then the left button.
+  void ClickAt(int x, int y) {
+    MoveTo(x, y);
+    Frame();
+    form->Dispatch({.Type = platform::EventType::MouseDown, .X = x, .Y = y, .Button = 1});
+    form->Dispatch({.Type = platform::EventType::MouseUp, .X = x, .Y = y, .Button = 1});
+  }
+  static uint32_t Clicks() { return SoundPlayCount(0); }
+  static void ClearMouseOver() {
+    MainMenuButtons->MouseOver = ScoreButtons->MouseOver = HelpButtons->MouseOver = false;
+    OptionButtons->MouseOver = YesNoButtons->MouseOver = OkCancelButtons->MouseOver = false;
+  }
+};
+
+// Scan codes used by the tests.
+enum : uint8_t {
+  kEscKey = 1,
+  kDigit3 = 4,
+  kBackspaceKey = 14,
+  kTabKey = 15,
+  kYKey = 21,
+  kIKey = 23,
+  kPKey = 25,
+  kEnterKey = 28,
+  kAKey = 30,
+  kBKey = 48,
+  kHKey = 35,
+  kNKey = 49,
+  kSpaceKey = 57,
+  kPadEnterKey = 156,
+  kUpKey = 200,
+  kLeftKey = 203,
+  kRightKey = 205,
+  kDownKey = 208,
+};

@@ -1,0 +1,389 @@
+// Keys by screen, typed characters, weapon selection, the pointer and the mouse device.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "ScreenFixture.h"
+#include "app/GameHost.h"
+#include "app/Screens.h"
+#include "game/Game.h"
+#include "store/Settings.h"
+
+namespace {
+
+using Keyboard = ScreenFixture;
+
+TEST_F(Keyboard, EachScreenTakesItsKeys) {
+  struct Case {
+    const char* what;
+    int32_t state;
+    std::function<void()> before;
+    std::vector<uint8_t> keys;
+    int32_t after;
+    std::function<void()> check;
+  };
+  auto game = [](int8_t phase) {
+    return [phase] {
+      if (!Game) Game = new TGame;
+      Game->Phase = phase;
+      Game->Weapon = 0;
+      for (auto& a : Game->Ammo) a = 5;
+    };
+  };
+  const Case cases[] = {
+      {"intro: the first key goes on, the rest are dropped", 0, [] { MainMenuButtons->SetSelected(0); },
+       {kDownKey, kDownKey, kEnterKey}, 1, [] { EXPECT_EQ(MainMenuButtons->ItemIndex, 0); }},
+      {"main menu: down twice", 1, [] { MainMenuButtons->SetSelected(0); }, {kDownKey, kDownKey}, 1,
+       [] { EXPECT_EQ(MainMenuButtons->ItemIndex, 2); }},
+      {"main menu: up from the first wraps", 1, [] { MainMenuButtons->SetSelected(0); }, {kUpKey}, 1,
+       [] { EXPECT_EQ(MainMenuButtons->ItemIndex, 5); }},
+      {"main menu: right then enter opens the options", 1, [] { MainMenuButtons->SetSelected(0); },
+       {kRightKey, kEnterKey}, 3, nullptr},
+      {"main menu: space presses too", 1, [] { MainMenuButtons->SetSelected(3); }, {kSpaceKey}, 5, nullptr},
+      {"main menu: esc asks to exit", 1, nullptr, {kEscKey}, 7, nullptr},
+      {"main menu: keypad enter is not enter", 1, nullptr, {kPadEnterKey}, 1, nullptr},
+
+      {"game: P pauses and drops the rest", 2, game(1), {kPKey, kEscKey}, 33, nullptr},
+      {"game: P pauses in any phase", 2, game(-1), {kPKey}, 33, nullptr},
+      {"game: esc asks to quit while playing", 2, game(1), {kEscKey}, 36, nullptr},
+      {"game: esc does nothing in the banner", 2, game(0), {kEscKey}, 2, nullptr},
+      {"game: space changes the weapon once per poll", 2, game(1), {kSpaceKey, kSpaceKey}, 2,
+       [] { EXPECT_EQ(Game->Weapon, 1); }},
+      {"game: space outside play changes nothing", 2, game(-2), {kSpaceKey}, 2,
+       [] { EXPECT_EQ(Game->Weapon, 0); }},
+
+      {"pause: only P and esc resume", 33, nullptr, {kSpaceKey, kEnterKey, kYKey, kLeftKey}, 33, nullptr},
+      {"pause: P resumes", 33, nullptr, {kPKey}, 2, nullptr},
+      {"pause: esc resumes", 33, nullptr, {kEscKey}, 2, nullptr},
+
+      {"name entry: letters, erase, nothing for others, then ok", 34,
+       [] {
+         NameEdit->Text.clear();
+         NameEdit->TextLength = 0;
+         OkCancelButtons->FirstSelected = true;
+         Game->Score = 3000;
+       },
+       {kHKey, kIKey, kBackspaceKey, kYKey, kNKey, kTabKey, kDigit3, kEnterKey}, 35,
+       [] {
+         EXPECT_EQ(NameEdit->Text, "HYN");
+         EXPECT_EQ(HiScoreTable[0].Name, "HYN");
+       }},
+      {"name entry: right then space cancels", 34, nullptr, {kRightKey, kSpaceKey}, 1, nullptr},
+      {"name entry: esc", 34, nullptr, {kEscKey}, 1, nullptr},
+
+      {"send question: N", 35, nullptr, {kNKey}, 1, nullptr},
+      {"send question: esc", 38, nullptr, {kEscKey}, 1, nullptr},
+      {"send question: right then Y answers no", 35, nullptr, {kRightKey, kYKey}, 4, nullptr},
+      {"send question: left then enter sends", 35, nullptr, {kLeftKey, kEnterKey}, -1, nullptr},
+
+      {"quit game: N", 36, game(1), {kNKey}, 2, [] { EXPECT_EQ(Game->Phase, 1); }},
+      {"quit game: esc", 36, game(1), {kEscKey}, 2, [] { EXPECT_EQ(Game->Phase, 1); }},
+      {"quit game: Y", 36, [game] { game(1)(); YesNoButtons->FirstSelected = true; }, {kYKey}, 2,
+       [] { EXPECT_EQ(Game->Phase, 3); }},
+
+      {"options: up from back reaches the field", 3, [] { OptionButtons->Hover = 7; }, {kUpKey}, 3,
+       [] { EXPECT_EQ(OptionButtons->Hover, 6); }},
+      {"options: right on the music row turns it off", 3,
+       [] {
+         OptionButtons->Hover = 2;
+         Options.MusicOn = true;
+       },
+       {kRightKey}, 3,
+       [] {
+         EXPECT_EQ(OptionButtons->Hover, 3);
+         EXPECT_FALSE(Options.MusicOn);
+       }},
+      {"options: left on the sound row turns it on", 3,
+       [] {
+         OptionButtons->Hover = 5;
+         SetSoundEnabled(false);
+       },
+       {kLeftKey}, 3, [] { EXPECT_TRUE(Options.SoundOn); }},
+      {"options: left and right do nothing on the field", 3,
+       [] {
+         OptionButtons->Hover = 6;
+         OptionButtons->Edit->Editing = false;
+       },
+       {kLeftKey, kRightKey}, 3, [] { EXPECT_FALSE(OptionButtons->Edit->Editing); }},
+      {"options: enter on the field starts typing", 3,
+       [] {
+         OptionButtons->Hover = 6;
+         OptionButtons->Edit->Editing = false;
+         OptionButtons->Edit->Text.clear();
+         OptionButtons->Edit->TextLength = 0;
+       },
+       {kAKey, kEnterKey, kAKey, kBKey, kYKey, kNKey}, 3,
+       [] { EXPECT_EQ(OptionButtons->Edit->Text, "ABYN"); }},
+      {"options: enter on a row switches its choice", 3,
+       [] {
+         OptionButtons->Hover = 4;
+         SetSoundEnabled(true);
+       },
+       {kEnterKey}, 3,
+       [] {
+         EXPECT_EQ(OptionButtons->Hover, 5);
+         EXPECT_FALSE(Options.SoundOn);
+       }},
+      {"options: esc goes back", 3, [] { OptionButtons->Hover = 2; }, {kEscKey}, 1,
+       [] { EXPECT_EQ(OptionButtons->Hover, 7); }},
+
+      {"scores: enter on clear", 4, [] { ScoreButtons->SetSelected(0); }, {kEnterKey}, 8, nullptr},
+      {"scores: up to back", 4, [] { ScoreButtons->SetSelected(0); }, {kUpKey, kSpaceKey}, 1, nullptr},
+      {"scores: esc", 4, nullptr, {kEscKey}, 1, nullptr},
+      {"help: next page", 5, [] { HelpButtons->SetSelected(1); }, {kEnterKey}, 51, nullptr},
+      {"help: esc", 54, nullptr, {kEscKey}, 1, nullptr},
+
+      {"exit question: N", 7, nullptr, {kNKey}, 1, nullptr},
+      {"exit question: esc", 7, nullptr, {kEscKey}, 1, nullptr},
+      {"exit question: right then Y answers no", 7, [] { YesNoButtons->FirstSelected = true; },
+       {kRightKey, kYKey}, 1, nullptr},
+      {"clear question: esc", 8, nullptr, {kEscKey}, 4, nullptr},
+      {"clear question: right then enter cancels", 8,
+       [] { HiScoreTable[0].Name = "KEEP"; },
+       {kRightKey, kEnterKey}, 4, [] { EXPECT_EQ(HiScoreTable[0].Name, "KEEP"); }},
+      {"clear question: left then enter clears", 8, nullptr, {kLeftKey, kEnterKey}, 4,
+       [] { EXPECT_EQ(HiScoreTable[0].Name, "Anonymous"); }},
+      {"sending: no keys", 39, nullptr, {kEscKey, kEnterKey}, 39, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenState = c.state;
+    ClearMouseOver();
+    if (c.before) c.before();
+    form->FMouseDriven = true;
+    Keys(c.keys);
+    if (c.after == -1) {
+      EXPECT_TRUE(ScreenState == 38 || ScreenState == 4) << ScreenState;
+    } else {
+      EXPECT_EQ(ScreenState, c.after);
+    }
+    EXPECT_FALSE(form->FMouseDriven) << "keys take the highlight from the pointer";
+    if (c.check) c.check();
+  }
+  EXPECT_FALSE(form->Terminated);
+}
+
+TEST_F(Keyboard, YToTheExitQuestionEndsTheProgram) {
+  ScreenState = 7;
+  YesNoButtons->FirstSelected = true;
+  Keys({kYKey});
+  EXPECT_TRUE(form->Terminated);
+}
+
+TEST_F(Keyboard, ReleasesDoNothingAndALostKeyboardIsTakenBack) {
+  ScreenState = 1;
+  MainMenuButtons->SetSelected(0);
+  form->Dispatch({.Type = platform::EventType::KeyUp, .ScanCode = kDownKey});
+  form->PollKeyboard();
+  EXPECT_EQ(MainMenuButtons->ItemIndex, 0);
+
+  form->Dispatch({.Type = platform::EventType::KeyDown, .ScanCode = kDownKey});
+  form->FKeyboard->FailNextReads(1);
+  form->PollKeyboard();
+  EXPECT_EQ(MainMenuButtons->ItemIndex, 0) << "the failed read's keys are lost";
+  Keys({kDownKey});
+  EXPECT_EQ(MainMenuButtons->ItemIndex, 1);
+}
+
+TEST_F(Keyboard, EscDuringPlayShowsThePointerAndAnswerHidesItAgain) {
+  Game = new TGame;
+  Game->Phase = 1;
+  ScreenState = 2;
+  const int cursor = window->CursorCount();
+  Keys({kEscKey});
+  EXPECT_EQ(window->CursorCount(), cursor + 1);
+  Keys({kNKey});
+  EXPECT_EQ(window->CursorCount(), cursor);
+  EXPECT_EQ(ScreenState, 2);
+}
+
+TEST(ScanCodes, OnlyLettersAndEraseType) {
+  const char* const row1 = "QWERTYUIOP";  // scan codes 16..25
+  const char* const row2 = "ASDFGHJKL";   // 30..38
+  const char* const row3 = "ZXCVBNM";     // 44..50
+  for (int code = 0; code < 256; ++code) {
+    char expected = '0';
+    if (code == 14) expected = '~';
+    if (code >= 16 && code <= 25) expected = row1[code - 16];
+    if (code >= 30 && code <= 38) expected = row2[code - 30];
+    if (code >= 44 && code <= 50) expected = row3[code - 44];
+    EXPECT_EQ(ScanCodeToChar(uint8_t(code)), expected) << code;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Weapons
+
+using Weapons = ScreenFixture;
+
+TEST_F(Weapons, SpaceAndTheWheelSkipEmptyWeapons) {
+  enum Input { kSpace, kWheelUp, kWheelDown };
+  struct Case {
+    uint8_t weapon;
+    uint16_t ammo1, ammo2, ammo3, ammo4;
+    Input input;
+    uint8_t after;
+  } cases[] = {
+      {0, 5, 5, 5, 5, kSpace, 1},
+      {1, 0, 5, 0, 5, kSpace, 2},     // nearest above with ammunition
+      {2, 5, 5, 0, 0, kSpace, 0},     // none above: back to 0
+      {4, 5, 5, 5, 5, kSpace, 0},     // from the last: the first
+      {3, 0, 0, 0, 0, kSpace, 0},     // every weapon empty: 0 from anywhere
+      {0, 0, 0, 0, 9, kWheelUp, 4},
+      {3, 5, 5, 5, 0, kWheelUp, 0},
+      {4, 5, 5, 5, 5, kWheelUp, 4},   // the wheel does not wrap from the last
+      {4, 5, 0, 0, 5, kWheelDown, 1},  // nearest below with ammunition
+      {2, 0, 5, 5, 5, kWheelDown, 0},
+      {0, 5, 5, 5, 5, kWheelDown, 0},
+  };
+  Game = new TGame;
+  ScreenState = 2;
+  for (const Case& c : cases) {
+    Game->Phase = 1;
+    Game->Weapon = c.weapon;
+    const uint16_t ammo[5] = {99, c.ammo1, c.ammo2, c.ammo3, c.ammo4};
+    std::copy(std::begin(ammo), std::end(ammo), Game->Ammo);
+    if (c.input == kSpace) Keys({kSpaceKey});
+    if (c.input != kSpace)
+      form->Dispatch({.Type = platform::EventType::MouseWheel, .Wheel = c.input == kWheelUp ? 1 : -1});
+    EXPECT_EQ(Game->Weapon, c.after) << int(c.weapon) << " input " << c.input;
+  }
+}
+
+TEST_F(Weapons, TheWheelOnlyChangesWeaponsWhilePlaying) {
+  Game = new TGame;
+  for (auto& a : Game->Ammo) a = 5;
+  struct Case {
+    int32_t state;
+    int8_t phase;
+  } cases[] = {{2, 0}, {2, -1}, {2, 3}, {33, 1}, {36, 1}};
+  for (const Case& c : cases) {
+    ScreenState = c.state;
+    Game->Phase = c.phase;
+    Game->Weapon = 2;
+    form->Dispatch({.Type = platform::EventType::MouseWheel, .Wheel = 1});
+    form->Dispatch({.Type = platform::EventType::MouseWheel, .Wheel = -1});
+    EXPECT_EQ(Game->Weapon, 2) << c.state << " " << int(c.phase);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The pointer
+
+using Pointer = ScreenFixture;
+
+TEST_F(Pointer, AClickOnAMainMenuEntryChoosesIt) {
+  ScreenState = 1;
+  const TRect r = MainMenuButtons->Buttons[2]->Rect;
+  const uint32_t clicks = Clicks();
+  ClickAt(r.Left + 10, r.Top + 10);
+  EXPECT_EQ(ScreenState, 4);
+  EXPECT_GT(Clicks(), clicks);
+  // Back with a click on the high-score screen's back button.
+  const TRect back = ScoreButtons->Buttons[2]->Rect;
+  ClickAt(back.Left + 5, back.Top + 5);
+  EXPECT_EQ(ScreenState, 1);
+}
+
+TEST_F(Pointer, APressCountsWhereThePointerLastMovedAndOnEdgesIsOutside) {
+  ScreenState = 1;
+  const TRect r = MainMenuButtons->Buttons[1]->Rect;
+  MainMenuButtons->SetSelected(1);
+  MoveTo(r.Left, r.Top + 5);  // on the left edge: outside
+  form->Dispatch({.Type = platform::EventType::MouseDown, .X = r.Left + 5, .Y = r.Top + 5, .Button = 1});
+  EXPECT_EQ(ScreenState, 1);
+}
+
+TEST_F(Pointer, MotionIsIgnoredWhileTheWindowIsInactive) {
+  MoveTo(100, 100);
+  form->ApplicationEvents1Deactivate();
+  MoveTo(300, 300);
+  EXPECT_EQ(MouseX, 100);
+  EXPECT_EQ(MouseY, 100);
+  EXPECT_TRUE(form->FMouseDriven);
+}
+
+TEST_F(Pointer, PressesDuringAGameGoToTheGameOnly) {
+  Game = new TGame;
+  Game->Phase = 1;
+  ScreenState = 2;
+  const TRect r = MainMenuButtons->Buttons[1]->Rect;
+  MainMenuButtons->SetSelected(1);
+  MoveTo(r.Left + 5, r.Top + 5);
+  form->Dispatch({.Type = platform::EventType::MouseDown, .X = 0, .Y = 0, .Button = 3});
+  EXPECT_EQ(ScreenState, 2);
+
+  uint8_t keys[256];
+  platform::MouseState mouse;
+  ReadGameInput(keys, mouse);
+  EXPECT_EQ(mouse.Buttons[1], 0x80) << "the right button is held";
+  form->Dispatch({.Type = platform::EventType::MouseUp, .X = 0, .Y = 0, .Button = 3});
+  form->Dispatch({.Type = platform::EventType::MouseMove, .X = 0, .Y = 0, .DX = 7, .DY = -3});
+  form->Dispatch({.Type = platform::EventType::KeyDown, .ScanCode = kLeftKey});
+  ReadGameInput(keys, mouse);
+  EXPECT_EQ(mouse.X, 7);
+  EXPECT_EQ(mouse.Y, -3);
+  EXPECT_EQ(mouse.Buttons[1], 0);
+  EXPECT_EQ(keys[kLeftKey], 0x80);
+  EXPECT_EQ(keys[kRightKey], 0);
+}
+
+TEST_F(Pointer, RelativeModeOnlyWhileAGameIsPlayedInTheActiveWindow) {
+  bool done = false;
+  ScreenState = 1;
+  MainMenuButtons->ItemIndex = 0;
+  MainMenuButtons->MouseOver = true;
+  HandleCommand();  // new game
+  ASSERT_EQ(ScreenState, 2);
+  form->ApplicationEvents1Idle(done);
+  EXPECT_TRUE(window->RelativeMouse());
+
+  Game->Phase = 1;
+  Keys({kPKey});
+  form->ApplicationEvents1Idle(done);
+  EXPECT_FALSE(window->RelativeMouse()) << "paused: the pointer is free";
+  Keys({kPKey});
+  form->ApplicationEvents1Idle(done);
+  EXPECT_TRUE(window->RelativeMouse());
+
+  // Losing the focus during play pauses the game and frees the pointer.
+  form->FBackSurface->SetPixel(2, 2, 0x00ABCDEF);
+  form->Dispatch({.Type = platform::EventType::Deactivate});
+  form->ApplicationEvents1Idle(done);
+  EXPECT_EQ(ScreenState, 33);
+  EXPECT_FALSE(window->RelativeMouse());
+  form->Dispatch({.Type = platform::EventType::Activate});
+  form->ApplicationEvents1Idle(done);
+  EXPECT_EQ(ScreenState, 33) << "the game stays paused until P or Esc";
+
+  // Outside play the focus loss pauses nothing.
+  Keys({kEscKey});
+  Game->Phase = 0;
+  form->Dispatch({.Type = platform::EventType::Deactivate});
+  form->ApplicationEvents1Idle(done);
+  EXPECT_EQ(ScreenState, 2);
+}
+
+TEST_F(Pointer, AltEnterFollowsTheDisplayRow) {
+  // The row says full screen although the setting still says windowed: the row counts.
+  OptionButtons->Toggles[0]->Checked = false;
+  uint16_t key = 13;
+  form->FormKeyDown(key, true);
+  EXPECT_TRUE(Options.Windowed);
+  EXPECT_TRUE(OptionButtons->Toggles[0]->Checked);
+  form->FormKeyDown(key, true);
+  EXPECT_FALSE(Options.Windowed);
+  EXPECT_TRUE(window->IsFullscreen());
+}
+
+TEST_F(Pointer, TheKeysOfTheDisplaySwitchDoNotReachTheScreens) {
+  ScreenState = 1;
+  MainMenuButtons->SetSelected(0);
+  form->Dispatch({.Type = platform::EventType::KeyDown, .VirtualKey = 13, .ScanCode = kEnterKey, .Alt = true});
+  form->PollKeyboard();
+  EXPECT_EQ(ScreenState, 1);
+  EXPECT_FALSE(Options.Windowed);
+}
+
+}  // namespace

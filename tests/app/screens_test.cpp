@@ -1,0 +1,425 @@
+// The screens: what a chosen entry does on each screen, the intro, and what each screen shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "ScreenFixture.h"
+#include "app/Screens.h"
+#include "audio/Music.h"
+#include "game/Game.h"
+#include "gfx/Graphics.h"
+#include "gfx/Text.h"
+#include "platform/SafeFile.h"
+#include "platform/Shell.h"
+#include "store/Settings.h"
+
+namespace {
+
+using Commands = ScreenFixture;
+
+constexpr uint32_t kMarker = 0x00123456;
+
+// The entry a case chooses in the current screen's group.
+void Main(int8_t item, bool over = true) {
+  MainMenuButtons->ItemIndex = item;
+  MainMenuButtons->MouseOver = over;
+}
+void Option(int8_t hover, bool over = true) {
+  OptionButtons->Hover = hover;
+  OptionButtons->MouseOver = over;
+}
+void Score(int8_t item, bool over = true) {
+  ScoreButtons->ItemIndex = item;
+  ScoreButtons->MouseOver = over;
+}
+void Help(int8_t item, bool over = true) {
+  HelpButtons->ItemIndex = item;
+  HelpButtons->MouseOver = over;
+}
+void YesNo(bool yes, bool over = true) {
+  YesNoButtons->FirstSelected = yes;
+  YesNoButtons->MouseOver = over;
+}
+void OkCancel(bool ok, bool over = true) {
+  OkCancelButtons->FirstSelected = ok;
+  OkCancelButtons->MouseOver = over;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
+  struct Case {
+    const char* what;
+    int32_t state;
+    std::function<void()> choose;
+    int32_t after;
+    int clicks;
+    std::function<void()> check;
+  };
+  uint32_t tune = 0, wins = 0;
+  platform::RecordingShell& shell = *platform::RecordedShell();
+  auto marked = [&] { form->FBackSurface->SetPixel(1, 1, kMarker); };
+  auto snapshotTaken = [&] { EXPECT_EQ(form->FSnapshot->Pixel(1, 1), kMarker); };
+
+  const Case cases[] = {
+      {"intro: any press goes on, silently", 0, [] {}, 1, 0, nullptr},
+      {"new game", 1,
+       [&] {
+         Main(0);
+         Game = new TGame;
+         Game->Score = 777;
+         tune = TuneHandle;
+         wins = SoundPlayCount(1);
+       },
+       2, 1,
+       [&] {
+         ASSERT_NE(Game, nullptr);
+         EXPECT_EQ(Game->Score, 0) << "a new game replaces the old one";
+         EXPECT_NE(TuneHandle, 0u);
+         EXPECT_NE(TuneHandle, tune) << "the game tune is loaded";
+         EXPECT_EQ(SoundPlayCount(1), wins + 1);
+       }},
+      {"new game with the music off", 1,
+       [&] {
+         Main(0);
+         Options.MusicOn = false;
+         tune = TuneHandle;
+       },
+       2, 1, [&] { EXPECT_EQ(TuneHandle, tune); Options.MusicOn = true; }},
+      {"main menu, pointer beside the buttons", 1, [] { Main(0, false); }, 1, 0, nullptr},
+      {"options", 1, [] { Main(1); }, 3, 1, nullptr},
+      {"high scores", 1, [] { Main(2); }, 4, 1, nullptr},
+      {"help", 1, [] { Main(3); }, 5, 1, nullptr},
+      {"more games", 1, [&] { Main(4); shell.Clear(); }, 1, 1,
+       [&] { EXPECT_EQ(shell.Launched().size(), platform::PathExists("moregames.url") ? 1u : 0u); }},
+      {"exit", 1, [&] { Main(5); marked(); }, 7, 1, snapshotTaken},
+
+      {"options: windowed", 3, [&] { form->SetWindowed(false); Option(0); }, 3, 1,
+       [&] {
+         EXPECT_TRUE(Options.Windowed);
+         EXPECT_FALSE(window->IsFullscreen());
+         EXPECT_TRUE(OptionButtons->Toggles[0]->Checked);
+       }},
+      {"options: full screen", 3, [] { Option(1); }, 3, 1,
+       [&] {
+         EXPECT_FALSE(Options.Windowed);
+         EXPECT_TRUE(window->IsFullscreen());
+         EXPECT_FALSE(OptionButtons->Toggles[0]->Checked);
+       }},
+      {"options: music on", 3, [] { Options.MusicOn = false; StopTune(); Option(2); }, 3, 1,
+       [] {
+         EXPECT_TRUE(Options.MusicOn);
+         EXPECT_TRUE(OptionButtons->Toggles[1]->Checked);
+         EXPECT_NE(TuneHandle, 0u);
+       }},
+      {"options: music off", 3, [] { Option(3); }, 3, 1,
+       [] {
+         EXPECT_FALSE(Options.MusicOn);
+         EXPECT_FALSE(OptionButtons->Toggles[1]->Checked);
+         EXPECT_EQ(TuneHandle, 0u);
+       }},
+      {"options: sound on", 3, [] { SetSoundEnabled(false); Option(4); }, 3, 1,
+       [] {
+         EXPECT_TRUE(Options.SoundOn);
+         EXPECT_TRUE(OptionButtons->Toggles[2]->Checked);
+       }},
+      {"options: sound off", 3, [] { Option(5); }, 3, 1,
+       [] {
+         EXPECT_FALSE(Options.SoundOn);
+         EXPECT_FALSE(OptionButtons->Toggles[2]->Checked);
+         SetSoundEnabled(true);
+       }},
+      {"options: the text field", 3, [] { OptionButtons->Edit->Editing = false; Option(6); }, 3, 1,
+       [] { EXPECT_TRUE(OptionButtons->Edit->Editing); }},
+      {"options: back", 3, [] { Option(7); }, 1, 1, nullptr},
+      {"options: a press beside every option still clicks", 3, [] { Option(3, false); }, 3, 1,
+       [] { EXPECT_FALSE(Options.MusicOn); }},
+
+      {"scores: clear", 4, [&] { Score(0); marked(); }, 8, 1, snapshotTaken},
+      {"scores: world page", 4, [&] { Score(1); shell.Clear(); }, 4, 1,
+       [&] {
+         EXPECT_EQ(shell.Launched(), std::vector<std::string>{WorldHighScoresUrl()});
+         EXPECT_TRUE(WorldHighScoresUrl().ends_with("/cgi/version.pl?prg=Korvane&show&type=0"));
+       }},
+      {"scores: back", 4, [] { Score(2); }, 1, 1, nullptr},
+      {"scores: beside the buttons", 4, [] { Score(2, false); }, 4, 0, nullptr},
+
+      {"help 1: no previous page", 5, [] { Help(0); }, 5, 0, nullptr},
+      {"help 1: next", 5, [] { Help(1); }, 51, 1, nullptr},
+      {"help 2: previous", 51, [] { Help(0); }, 5, 1, nullptr},
+      {"help 3: next", 52, [] { Help(1); }, 53, 1, nullptr},
+      {"help 4: previous", 53, [] { Help(0); }, 52, 1, nullptr},
+      {"help 5: next", 54, [] { Help(1); }, 55, 1, nullptr},
+      {"help 6: no next page", 55, [] { Help(1); }, 55, 0, nullptr},
+      {"help 6: previous", 55, [] { Help(0); }, 54, 1, nullptr},
+      {"help 4: back", 53, [] { Help(2); }, 1, 1, nullptr},
+
+      {"exit question: no", 7, [] { YesNo(false); AllowClose = true; }, 1, 1,
+       [] { EXPECT_FALSE(AllowClose); }},
+      {"exit question: beside the answers", 7, [] { YesNo(true, false); }, 7, 0, nullptr},
+
+      {"clear question: ok", 8, [] { HiScoreTable[0] = {"GONE", 9999}; OkCancel(true); }, 4, 1,
+       [] { EXPECT_EQ(HiScoreTable[0].Name, "Anonymous"); }},
+      {"clear question: cancel", 8, [] { HiScoreTable[0] = {"STAYS", 9999}; OkCancel(false); }, 4, 1,
+       [] { EXPECT_EQ(HiScoreTable[0].Name, "STAYS"); }},
+
+      {"name entry: ok", 34,
+       [] {
+         Game->Score = 12345;
+         NameEdit->Text = "ACE";
+         OkCancel(true);
+       },
+       35, 1,
+       [] {
+         EXPECT_EQ(HiScoreTable[0].Name, "ACE");
+         EXPECT_EQ(HiScoreTable[0].Score, 12345);
+         const std::vector<uint8_t> bytes = FileBytes(SettingsFileName);
+         const uint8_t ace[] = {3, 'A' ^ 0xFF, 'C' ^ 0xFF, 'E' ^ 0xFF};
+         EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin(ace), std::end(ace)), bytes.end())
+             << "the table is saved";
+       }},
+      {"name entry: cancel", 34, [] { Game->Score = 99999; OkCancel(false); }, 1, 1,
+       [] { EXPECT_NE(HiScoreTable[0].Score, 99999); }},
+
+      {"send question: no", 35, [] { YesNo(false); }, 4, 1, nullptr},
+      {"send failed: no", 38, [] { YesNo(false); }, 4, 1, nullptr},
+      {"send question: beside the answers", 35, [] { YesNo(true, false); }, 35, 0, nullptr},
+
+      {"quit game: yes", 36, [] { Game->Phase = 1; YesNo(true); }, 2, 1,
+       [&] { EXPECT_EQ(Game->Phase, 3); EXPECT_EQ(Game->PhaseStart, GetTickCount()); }},
+      {"quit game: no", 36, [] { Game->Phase = 1; YesNo(false); }, 2, 1,
+       [] { EXPECT_EQ(Game->Phase, 1); }},
+
+      {"game", 2, [] { Main(0); }, 2, 0, nullptr},
+      {"pause", 33, [] { YesNo(true); OkCancel(true); }, 33, 0, nullptr},
+      {"please wait", 39, [] { YesNo(true); }, 39, 0, nullptr},
+      {"intro, second phase", 100, [] { Main(0); }, 100, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenState = c.state;
+    ClearMouseOver();
+    c.choose();
+    const uint32_t clicks = Clicks();
+    const int cursor = window->CursorCount();
+    HandleCommand();
+    EXPECT_EQ(ScreenState, c.after);
+    EXPECT_EQ(Clicks() - clicks, uint32_t(c.clicks));
+    if (c.state == 36) {
+      EXPECT_EQ(window->CursorCount(), cursor - 1) << "the pointer is hidden again";
+    }
+    if (c.check) c.check();
+  }
+  EXPECT_FALSE(form->Terminated);
+}
+
+TEST_F(Commands, YesToTheExitQuestionClosesTheWindowAndSavesTheSettings) {
+  Options.MusicOn = false;
+  ScreenState = 7;
+  YesNo(true);
+  HandleCommand();
+  EXPECT_TRUE(form->Terminated);
+  EXPECT_FALSE(window->IsOpen());
+  const std::vector<uint8_t> bytes = FileBytes(SettingsFileName);
+  ASSERT_GE(bytes.size(), 3u);
+  EXPECT_EQ(bytes[1], 0) << "music off reaches the file";
+}
+
+TEST_F(Commands, YesToSendingShowsPleaseWaitBeforeTheRequest) {
+  Game = new TGame;
+  ScreenState = 35;
+  YesNo(true);
+  const int presented = window->PresentCount();
+  HandleCommand();
+  EXPECT_EQ(window->PresentCount(), presented + 1) << "the frame is shown at once, paced or not";
+  EXPECT_TRUE(ScreenState == 38 || ScreenState == 4) << ScreenState;
+  // "Please wait..." in dark blue over the dialog panel.
+  const std::vector<uint32_t>& picture = window->LastPicture();
+  int blue = 0;
+  for (int y = 282; y < 310; ++y)
+    for (int x = 290; x < 470; ++x) blue += picture[size_t(y) * 800 + size_t(x)] == ColorToPixel(10040064);
+  EXPECT_GT(blue, 50);
+}
+
+// ---------------------------------------------------------------------------------------
+// The intro
+
+using Intro = ScreenFixture;
+
+TEST_F(Intro, TwoPhasesWithTheirWaitsThenTheMainMenu) {
+  ASSERT_EQ(ScreenState, 0);
+  const uint32_t hits = SoundPlayCount(8);
+  const uint64_t slept = clock->TotalSlept();
+  int frames = 0;
+  while (ScreenState == 0 && frames < 1000) {
+    EXPECT_EQ(IntroOffset, uint32_t(2 * frames));
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 143) << "offsets 0, 2, ..., 284 are drawn";
+  EXPECT_EQ(ScreenState, 100);
+  EXPECT_EQ(IntroOffset, 0u);
+  EXPECT_EQ(SoundPlayCount(8), hits + 1);
+  EXPECT_EQ(clock->TotalSlept() - slept, 1700u);
+
+  // Nothing skips the second phase.
+  Keys({kEnterKey, kEscKey});
+  form->Dispatch({.Type = platform::EventType::MouseDown, .X = 400, .Y = 300, .Button = 1});
+  EXPECT_EQ(ScreenState, 100);
+
+  frames = 0;
+  while (ScreenState == 100 && frames < 1000) {
+    EXPECT_EQ(IntroOffset, uint32_t(10 * frames));
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 70) << "offsets 0, 10, ..., 690 are drawn";
+  EXPECT_EQ(ScreenState, 1);
+  EXPECT_EQ(clock->TotalSlept() - slept, 2700u);
+}
+
+TEST_F(Intro, TheFirstPhaseIsSkippedByAKeyOrAPressWithoutASound) {
+  const uint32_t clicks = Clicks();
+  Frame();
+  Keys({kDownKey, kDownKey});
+  EXPECT_EQ(ScreenState, 1);
+  EXPECT_EQ(MainMenuButtons->ItemIndex, 0) << "the other keys of the poll are dropped";
+
+  ScreenState = 0;
+  ClickAt(10, 10);
+  EXPECT_EQ(ScreenState, 1);
+  EXPECT_EQ(Clicks(), clicks);
+}
+
+TEST_F(Intro, TheWordsFallAndRise) {
+  // "Zentrovo" (orange) falls from the top, "present" (blue) rises from below.
+  auto rowsWith = [&](COLORREF c, int& top, int& bottom) {
+    top = 600, bottom = -1;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (form->FBackSurface->Pixel(x, y) == ColorToPixel(c)) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+  };
+  IntroOffset = 100;
+  Frame();
+  int top = 0, bottom = 0;
+  rowsWith(1483519, top, bottom);
+  EXPECT_GE(top, 100);
+  EXPECT_LT(bottom, 100 + 58 + 2);
+  rowsWith(16711680, top, bottom);
+  EXPECT_GE(top, 510);
+}
+
+// ---------------------------------------------------------------------------------------
+// What the screens show
+
+using Drawing = ScreenFixture;
+
+// Whether the back surface holds image at (x, y), pixel for pixel.
+bool Shows(const platform::Surface& back, const platform::Surface& image, int x, int y) {
+  for (int j = 0; j < image.Height(); ++j)
+    for (int i = 0; i < image.Width(); ++i)
+      if (back.Pixel(x + i, y + j) != image.Pixel(i, j)) return false;
+  return true;
+}
+
+TEST_F(Drawing, TheMainMenuIsItsPictureWithTheChosenEntryHighlighted) {
+  ScreenState = 1;
+  form->FMouseDriven = false;
+  MainMenuButtons->SetSelected(2);
+  Frame();
+  const platform::Surface& back = *form->FBackSurface;
+  const TRect r = MainMenuButtons->Buttons[2]->Rect;
+  EXPECT_TRUE(Shows(back, *MenuImages[3], r.Left, r.Top)) << "the highlight of entry 2";
+  // Everything else is the background.
+  const platform::Surface& background = *MenuImages[0];
+  int differ = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const bool inHighlight = x >= r.Left && x < r.Left + MenuImages[3]->Width() && y >= r.Top &&
+                               y < r.Top + MenuImages[3]->Height();
+      differ += !inHighlight && back.Pixel(x, y) != background.Pixel(x, y);
+    }
+  EXPECT_EQ(differ, 0);
+}
+
+TEST_F(Drawing, EveryScreenShowsItsPictures) {
+  struct Case {
+    int32_t state;
+    int image;  // menu image
+    int x, y;
+  } cases[] = {
+      {3, 7, 18, 123},   {4, 10, 18, 126},  {5, 24, 20, 185},  {51, 25, 20, 185}, {52, 26, 20, 185},
+      {53, 28, 20, 185}, {54, 29, 20, 185}, {55, 27, 20, 185}, {7, 19, 210, 200}, {34, 23, 0, 0},
+      {35, 23, 0, 0},    {38, 23, 0, 0},    {39, 23, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ScreenState = c.state;
+    Frame();
+    const platform::Surface& back = *form->FBackSurface;
+    const platform::Surface& image = *MenuImages[c.image];
+    // A row of the image well away from the widgets and texts drawn over it.
+    int same = 0;
+    for (int i = 0; i < image.Width(); ++i) same += back.Pixel(c.x + i, c.y + 1) == image.Pixel(i, 1);
+    EXPECT_GT(same, image.Width() * 9 / 10) << "state " << c.state << " image " << c.image;
+  }
+}
+
+TEST_F(Drawing, TheSeaIsTiledBelowTheTopPanel) {
+  ScreenState = 39;
+  Frame();
+  const platform::Surface& tile = *MenuImages[22];
+  const platform::Surface& back = *form->FBackSurface;
+  for (int y : {80, 300, 599})
+    for (int x : {3, 199, 200, 650, 799}) {
+      if (x > 200 && x < 620 && y > 190 && y < 420) continue;  // the dialog panel
+      EXPECT_EQ(back.Pixel(x, y), tile.Pixel(x % 200, (y - 72) % 88)) << x << "," << y;
+    }
+}
+
+TEST_F(Drawing, ThePauseAndTheDialogsOverTheGameShowTheFrozenFrame) {
+  form->FBackSurface->SetPixel(5, 590, kMarker);
+  form->TakeSnapshot();
+  for (int32_t state : {33, 36, 8}) {
+    ScreenState = state;
+    Frame();
+    EXPECT_EQ(form->FBackSurface->Pixel(5, 590), kMarker) << state;
+  }
+  // "Pause" in dark blue.
+  ScreenState = 33;
+  Frame();
+  int blue = 0;
+  for (int y = 300; y < 334; ++y)
+    for (int x = 350; x < 460; ++x) blue += form->FBackSurface->Pixel(x, y) == ColorToPixel(kDarkBlue);
+  EXPECT_GT(blue, 30);
+}
+
+TEST_F(Drawing, TheHighScoreScreenShowsTheTable) {
+  HiScoreTable[0].Name = "";
+  HiScoreTable[0].Score = 0;
+  ScreenState = 4;
+  Frame();
+  int orange = 0;
+  for (int y = 224; y < 250; ++y)
+    for (int x = 60; x < 600; ++x) orange += form->FBackSurface->Pixel(x, y) == ColorToPixel(kOrange);
+  EXPECT_GT(orange, 20) << "the best row";
+}
+
+TEST_F(Drawing, ALostBackgroundRestoresTheDisplayAndTheScreenIsStillDrawn) {
+  ScreenState = 1;
+  const platform::SurfacePtr background = MenuImages[0];
+  MenuImages[0]->MarkLost();
+  Frame();
+  EXPECT_NE(MenuImages[0], background) << "the pictures were loaded again";
+  EXPECT_FALSE(MenuImages[0]->IsLost());
+}
+
+}  // namespace
