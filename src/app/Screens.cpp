@@ -21,12 +21,6 @@ uint32_t IntroOffset = 0;
 
 namespace {
 
-// Colours of the screens' texts (0x00BBGGRR).
-constexpr COLORREF kIntroOrange = 1483519;  // "Zentrovo"
-constexpr COLORREF kIntroBlue = 16711680;   // "present"
-constexpr COLORREF kDialogBlue = 10040064;  // dialog texts
-constexpr COLORREF kAlarmRed = 255;         // the server did not answer
-
 // Menu images the screens are made of.
 enum : int {
   kMenuBackground = 0,
@@ -307,12 +301,12 @@ void TForm1::DrawScreen() {
   switch (ScreenState) {
     case gsIntroDrop:
       DrawShadowText(120, int32_t(IntroOffset), 58, 54, "Zentrovo", back, kIntroOrange);
-      DrawShadowText(260, 610 - int32_t(IntroOffset), 40, 30, "present", back, kIntroBlue);
+      DrawShadowText(260, 610 - int32_t(IntroOffset), 40, 30, "present", back, kBlue);
       IntroStep();
       break;
     case gsIntroSplit:
       DrawShadowText(120 + int32_t(IntroOffset), 281, 58, 54, "Zentrovo", back, kIntroOrange);
-      DrawShadowText(260 - int32_t(IntroOffset), 328, 40, 30, "present", back, kIntroBlue);
+      DrawShadowText(260 - int32_t(IntroOffset), 328, 40, 30, "present", back, kBlue);
       IntroStep();
       break;
     case gsMainMenu:
@@ -348,27 +342,27 @@ void TForm1::DrawScreen() {
     case gsExitConfirm:
       PutBackgroundChecked(back, kMenuBackground);
       DrawDialogPanel(back);
-      DrawShadowText(250, 260, 42, 30, "Exit game?", back, kDialogBlue);
+      DrawShadowText(250, 260, 42, 30, "Exit game?", back, kDarkBlue);
       if (YesNoButtons) YesNoButtons->Draw(back);
       break;
     case gsClearConfirm:
       if (FSnapshot) back->BltFast(0, 0, FSnapshot.get(), nullptr, platform::BLTFAST_WAIT);
       DrawDialogPanel(back);
-      DrawShadowText(235, 250, 24, 14, "Do you want to clear", back, kDialogBlue);
-      DrawShadowText(235, 280, 24, 14, "the High Score Table?", back, kDialogBlue);
+      DrawShadowText(235, 250, 24, 14, "Do you want to clear", back, kDarkBlue);
+      DrawShadowText(235, 280, 24, 14, "the High Score Table?", back, kDarkBlue);
       if (OkCancelButtons) OkCancelButtons->Draw(back);
       break;
     case gsPaused:
       PutSnapshotChecked(back);
-      DrawShadowText(350, 300, 32, 20, "Pause", back, kDialogBlue);
+      DrawShadowText(350, 300, 32, 20, "Pause", back, kDarkBlue);
       break;
     case gsEnterName:
       DrawSea(back);
       DrawDialogPanel(back);
       if (OkCancelButtons) OkCancelButtons->Draw(back);
       DrawShadowText(270, 232, 24, 14, "Your score is " + std::to_string(Game ? Game->Score : 0),
-                     back, kDialogBlue);
-      DrawShadowText(230, 254, 24, 14, "Please enter your name", back, kDialogBlue);
+                     back, kDarkBlue);
+      DrawShadowText(230, 254, 24, 14, "Please enter your name", back, kDarkBlue);
       if (NameEdit) NameEdit->Draw(back);
       PutMenuImage(back, kTopPanel, 0, 0);
       break;
@@ -376,28 +370,28 @@ void TForm1::DrawScreen() {
       DrawSea(back);
       DrawDialogPanel(back);
       if (YesNoButtons) YesNoButtons->Draw(back);
-      DrawShadowText(254, 252, 24, 15, "Send the result to", back, kDialogBlue);
-      DrawShadowText(216, 282, 24, 15, "world's highscores page?", back, kDialogBlue);
+      DrawShadowText(254, 252, 24, 15, "Send the result to", back, kDarkBlue);
+      DrawShadowText(216, 282, 24, 15, "world's highscores page?", back, kDarkBlue);
       PutMenuImage(back, kTopPanel, 0, 0);
       break;
     case gsQuitGameConfirm:
       PutSnapshotChecked(back);
       DrawDialogPanel(back);
-      DrawShadowText(250, 260, 42, 30, "Exit game?", back, kDialogBlue);
+      DrawShadowText(250, 260, 42, 30, "Exit game?", back, kDarkBlue);
       if (YesNoButtons) YesNoButtons->Draw(back);
       break;
     case gsSendFailed:
       DrawSea(back);
       DrawDialogPanel(back);
       if (YesNoButtons) YesNoButtons->Draw(back);
-      DrawShadowText(254, 252, 24, 15, "Can not connect to", back, kAlarmRed);
-      DrawShadowText(290, 282, 24, 15, "server! Repeat?", back, kAlarmRed);
+      DrawShadowText(254, 252, 24, 15, "Can not connect to", back, kRed);
+      DrawShadowText(290, 282, 24, 15, "server! Repeat?", back, kRed);
       PutMenuImage(back, kTopPanel, 0, 0);
       break;
     case gsSending:
       DrawSea(back);
       DrawDialogPanel(back);
-      DrawShadowText(290, 282, 24, 16, "Please wait...", back, kDialogBlue);
+      DrawShadowText(290, 282, 24, 16, "Please wait...", back, kDarkBlue);
       PutMenuImage(back, kTopPanel, 0, 0);
       break;
     default:

@@ -34,7 +34,6 @@ const TUnitKind kUnitKinds[11] = {
 namespace {
 
 constexpr double kUnitGunMin = -1.14, kUnitGunMax = 1.14;
-constexpr COLORREF kHitPointBarColor = RGB(255, 0, 0);
 
 }  // namespace
 
@@ -160,7 +159,7 @@ void TEnemyShip::DoFrame(platform::Surface* surface, uint8_t slot) {
   if (Kind < kUnitSupplyCarrier) {
     const int width = int(std::lrint(double(HitPoints) / kUnitKinds[Kind].HitPoints * 30));
     // A unit waiting to be destroyed has no hit points left and shows no bar.
-    if (width > 0) FillRoundBox(X, Y - 15, width, 3, kHitPointBarColor, surface);
+    if (width > 0) FillRoundBox(X, Y - 15, width, 3, kRed, surface);
   }
 
   if ((Roll > 2 || Airborne) && (engine.Active || Kind > kUnitGunship)) {

@@ -26,9 +26,6 @@ uint8_t MaxEnemyIndex = 0;
 
 namespace {
 
-constexpr COLORREF kBannerColor = RGB(243, 243, 0);
-constexpr COLORREF kHudColor = RGB(255, 255, 255);
-constexpr COLORREF kWeaponFrameColor = RGB(0, 51, 153);
 constexpr int kTopPanelImage = 23;  // MenuImages slot
 constexpr uint32_t kBannerMs = 2000;
 constexpr uint32_t kGameOverMs = 4000;
@@ -201,7 +198,7 @@ void TGame::Play(platform::Surface* surface) {
 void TGame::GameOver(platform::Surface* surface) {
   Now = GetTickCount();
   DrawTopPanel(surface);
-  DrawShadowText(310, 300, 32, 20, "Game Over", surface, kBannerColor);
+  DrawShadowText(310, 300, 32, 20, "Game Over", surface, kYellow);
   if (Now - PhaseStart > kGameOverMs) {
     ScreenState = gsMainMenu;
     ShowCursor(true);
@@ -221,12 +218,12 @@ void TGame::DrawTopPanel(platform::Surface* surface) const {
 
 void TGame::DrawBanner(platform::Surface* surface) const {
   const std::string left = std::to_string(5 * Level - Kills);
-  DrawShadowText(350, 300, 32, 20, "Level " + std::to_string(Level), surface, kBannerColor);
+  DrawShadowText(350, 300, 32, 20, "Level " + std::to_string(Level), surface, kYellow);
   if (Level % 3 != 0) {
-    DrawShadowText(310, 332, 24, 12, "Enemies to kill: " + left, surface, kBannerColor);
+    DrawShadowText(310, 332, 24, 12, "Enemies to kill: " + left, surface, kYellow);
   } else {
-    DrawShadowText(240, 332, 32, 16, "STORM OF HARBOUR", surface, kBannerColor);
-    DrawShadowText(350, 364, 24, 12, "Need kill: " + left, surface, kBannerColor);
+    DrawShadowText(240, 332, 32, 16, "STORM OF HARBOUR", surface, kYellow);
+    DrawShadowText(350, 364, 24, 12, "Need kill: " + left, surface, kYellow);
   }
 }
 
@@ -240,16 +237,16 @@ void TGame::DrawHud(platform::Surface* surface) const {
                        platform::BLTFAST_SRCCOLORKEY | platform::BLTFAST_WAIT);
     }
   }
-  DrawRoundFrame(616 + kWeaponIconSpacing * Weapon, 6, 35, 51, kWeaponFrameColor, surface);
+  DrawRoundFrame(616 + kWeaponIconSpacing * Weapon, 6, 35, 51, kDarkBlue, surface);
   if (const platform::Surface* life = GameImages[kPackLifeIcon].get()) {
     for (int i = 0; i < Lives; ++i)
       surface->BltFast(342 + 23 * i, 21, life, nullptr,
                        platform::BLTFAST_SRCCOLORKEY | platform::BLTFAST_WAIT);
   }
   HealthBar->Draw(surface);
-  DrawShadowText(592, 20, 16, 10, std::to_string(Weapon < 5 ? Ammo[Weapon] : 0), surface, kHudColor);
-  DrawShadowText(72, 10, 42, 24, std::to_string(Level), surface, kHudColor);
-  DrawShadowText(180, 32, 24, 18, std::to_string(Score), surface, kHudColor);
+  DrawShadowText(592, 20, 16, 10, std::to_string(Weapon < 5 ? Ammo[Weapon] : 0), surface, kWhite);
+  DrawShadowText(72, 10, 42, 24, std::to_string(Level), surface, kWhite);
+  DrawShadowText(180, 32, 24, 18, std::to_string(Score), surface, kWhite);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -29,12 +29,14 @@ TEST_F(GameFlow, NewGameLaysOutTheLevelSailsInShowsTheBannerThenPlays) {
   EXPECT_EQ(window->CursorCount(), cursor - 1) << "a new game hides the pointer";
   SeedRandom(1);
   EXPECT_EQ(Game->Phase, -2);
+  ScreenState = gsPlaying;
+  ASSERT_FALSE(window->RelativeMouse());
 
   Frames(1);
   EXPECT_EQ(Game->Phase, -1) << "the first frame lays out the map and starts the sail-in";
   EXPECT_TRUE(Game->Engine->Active);
   EXPECT_TRUE(Game->Map->Pieces[1].Present || Game->Map->Pieces[3].Present);
-  EXPECT_EQ(window->LastWarp(), (TPoint{200, 200})) << "the pointer is held inside the window";
+  EXPECT_TRUE(window->RelativeMouse()) << "the pointer is held inside the window";
   EXPECT_EQ(Game->Ship->X, 0);
 
   int sailFrames = 0;
