@@ -46,7 +46,8 @@ if ((memory)); then
     exit 1
   }
   echo "$out"
-  growth="$(echo "$out" | awk '/resident size after/ { mb[n++] = $(NF - 1) } END { if (n == 2) print mb[1] - mb[0] }')"
+  growth="$(echo "$out" | sed -n 's/.*resident size after .* game time: \([0-9.]*\) MB.*/\1/p' |
+    awk '{ mb[n++] = $1 } END { if (n == 2) printf "%.1f", mb[1] - mb[0] }')"
   [[ -n "$growth" ]] || { echo "soak: no resident sizes reported" >&2; exit 1; }
   echo "soak: the resident size grew by $growth MB after the first minute"
   awk -v g="$growth" 'BEGIN { exit !(g <= 8) }' || { echo "soak: FAIL the program grows" >&2; exit 1; }

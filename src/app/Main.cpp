@@ -1,5 +1,7 @@
 #include "app/Main.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -336,7 +338,10 @@ void TForm1::Dispatch(const platform::Event& e) {
 // ---------------------------------------------------------------------------------------
 // The program
 
+void SetUpProgramMemory() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
+
 int RunProgram() {
+  SetUpProgramMemory();
   std::string error;
   if (!platform::UseRealPlatform(error)) {
     std::fprintf(stderr, "korvane: %s\n", error.c_str());

@@ -1,5 +1,6 @@
 #include "SoakBot.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,6 +113,10 @@ std::string Describe(const SavedSettings& s) {
   for (const THiScores& e : s.Table) d += " " + e.Name + ":" + std::to_string(e.Score);
   return d;
 }
+
+// Bytes the program holds on the heap now (what the allocator has handed out and not
+// had back), in megabytes.
+double HeapMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 double ResidentMegabytes() {
   std::ifstream statm("/proc/self/statm");
@@ -890,10 +895,10 @@ SoakReport SoakBot::Run() {
       hands_.Log().clear();
     }
     while (nextRss < rssAt.size() && double(gameMs_) >= rssAt[nextRss] * 60000.0) {
-      report_.Rss.emplace_back(rssAt[nextRss], ResidentMegabytes());
+      report_.Rss.push_back({rssAt[nextRss], ResidentMegabytes(), HeapMegabytes()});
       if (options_.Progress)
-        std::printf("soak: resident size after %g min of game time: %.1f MB\n", rssAt[nextRss],
-                    report_.Rss.back().second);
+        std::printf("soak: resident size after %g min of game time: %.1f MB (heap in use %.1f MB)\n",
+                    rssAt[nextRss], report_.Rss.back().Resident, report_.Rss.back().Heap);
       ++nextRss;
     }
     if (options_.Progress && gameMs_ >= nextProgress) {

@@ -40,7 +40,12 @@ struct SoakReport {
   int TablesCleared = 0;
   int ModeSwitches = 0;
   int Pauses = 0;
-  std::vector<std::pair<double, double>> Rss;  // minutes of game time, megabytes
+  struct Memory {
+    double Minutes;   // of game time
+    double Resident;  // megabytes of the process in memory
+    double Heap;      // megabytes the program holds on the heap
+  };
+  std::vector<Memory> Rss;
 };
 
 SoakReport RunSoak(const SoakOptions& options);

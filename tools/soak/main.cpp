@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SoakBot.h"
+#include "app/Main.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The process is set up as the program sets up its own.
+  SetUpProgramMemory();
   const SoakReport r = RunSoak(options);
   if (!r.Ok) {
     std::printf("soak: FAIL %s\n", r.Failure.c_str());
@@ -77,8 +80,9 @@ int main(int argc, char** argv) {
               "cleared, %d pauses, %d display switches\n",
               r.NamesEntered, r.ResultsSent, r.SendFailures, r.TablesCleared, r.Pauses,
               r.ModeSwitches);
-  for (const auto& [minutes, mb] : r.Rss)
-    std::printf("soak: resident size after %g min of game time: %.1f MB\n", minutes, mb);
+  for (const SoakReport::Memory& m : r.Rss)
+    std::printf("soak: resident size after %g min of game time: %.1f MB (heap in use %.1f MB)\n",
+                m.Minutes, m.Resident, m.Heap);
   std::printf("soak: %.0f frames a second (%.1f s of real time, %.0fx real speed)\n",
               r.RealSeconds > 0 ? double(r.Frames) / r.RealSeconds : 0.0, r.RealSeconds,
               r.RealSeconds > 0 ? r.GameSeconds / r.RealSeconds : 0.0);
