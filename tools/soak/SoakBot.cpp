@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -887,7 +888,11 @@ SoakReport SoakBot::Run() {
     hands_.Logging = report_.Frames >= options_.TraceFrom;
     const uint64_t frame = report_.Frames;
     const int32_t screen = ScreenState;
-    Frame();
+    try {
+      Frame();
+    } catch (const std::exception& e) {
+      Fail(std::string("the program threw: ") + e.what());
+    }
     if (hands_.Logging) {
       for (const std::string& line : hands_.Log())
         std::printf("frame %llu screen %d: %s\n", static_cast<unsigned long long>(frame), int(screen),

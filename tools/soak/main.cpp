@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <sstream>
 #include <string>
 
@@ -66,7 +67,14 @@ int main(int argc, char** argv) {
 
   // The process is set up as the program sets up its own.
   SetUpProgramMemory();
-  const SoakReport r = RunSoak(options);
+  SoakReport r;
+  try {
+    r = RunSoak(options);
+  } catch (const std::exception& e) {
+    // What stops the program from starting (a missing pack) stops the soak too.
+    std::fprintf(stderr, "korvane-soak: %s\n", e.what());
+    return 1;
+  }
   if (!r.Ok) {
     std::printf("soak: FAIL %s\n", r.Failure.c_str());
     return 1;
