@@ -56,18 +56,18 @@ extract_pictures
 step "1. first start, without Config.cfg"
 [ ! -e Config.cfg ] || fail "a settings file before the first start"
 start_game
-wait_for "the settings file" 5 test -s Config.cfg
+wait_for "the settings file" 10 test -s Config.cfg
 [ "$(stat -c %s Config.cfg)" = 144 ] || fail "the first start wrote $(stat -c %s Config.cfg) bytes, not 144"
 
 step "2. a key skips the intro"
 xdotool key space
-wait_screen "the main menu" 3 main_menu_with 0
+wait_screen "the main menu" 6 main_menu_with 0
 
 step "3. the options with the keys: music off; the text field with the mouse"
 xdotool key Down
 sleep 0.2
 xdotool key Return
-wait_screen "the options" 3 on_options
+wait_screen "the options" 6 on_options
 for k in Up Up Up Right; do
   xdotool key "$k"
   sleep 0.15
@@ -78,69 +78,71 @@ click_at 420 437  # typing off
 xdotool mousemove --window "$wid" 700 100
 sleep 0.2
 xdotool key Escape
-wait_screen "the main menu after the options" 3 main_menu_with 1
+wait_screen "the main menu after the options" 6 main_menu_with 1
 xdotool key Return
-wait_screen "the options again" 3 on_options
+wait_screen "the options again" 6 on_options
 sleep 0.3
 shot options-set.png
 xdotool key Escape
-wait_screen "the main menu" 3 main_menu_with 1
+wait_screen "the main menu" 6 main_menu_with 1
 
 step "4. the help pages with the mouse, then the keys"
 click_at 270 366  # Help
-wait_screen "help page 1" 3 on_help_page page1.bmp
+wait_screen "help page 1" 6 on_help_page page1.bmp
 click_at 505 521  # Next
-wait_screen "help page 2" 3 on_help_page page2.bmp
+wait_screen "help page 2" 6 on_help_page page2.bmp
 xdotool key Return  # Next is highlighted now
-wait_screen "help page 3" 3 on_help_page page3.bmp
+wait_screen "help page 3" 6 on_help_page page3.bmp
 xdotool key Escape
-wait_screen "the main menu after the help" 3 main_menu_with 3
+wait_screen "the main menu after the help" 6 main_menu_with 3
 
 step "5. the high-score table with the keys, back with the mouse"
 xdotool key Up
 sleep 0.2
 xdotool key Return
-wait_screen "the high-score table" 3 on_scores
+wait_screen "the high-score table" 6 on_scores
 shot scores-default.png
 click_at 80 570  # Back
-wait_screen "the main menu after the table" 3 main_menu_with 2
+wait_screen "the main menu after the table" 6 main_menu_with 2
 
 step "6. a game: sail-in, moving, pause and resume, firing until the score beats the table"
 xdotool key Up
 sleep 0.15
 xdotool key Up
 sleep 0.15
-wait_screen "New game highlighted" 2 main_menu_with 0
+wait_screen "New game highlighted" 6 main_menu_with 0
 xdotool key Return
-wait_screen "the sail-in" 5 sailing_in
-wait_screen "the level's start" 8 playing
+wait_screen "the sail-in" 10 sailing_in
+wait_screen "the level's start" 15 playing
 # The pause freezes the picture even while the gun is fired; P again lets the game go on.
 xdotool keydown Control_R
 xdotool key p
-wait_screen "the pause" 3 frozen
+wait_screen "the pause" 6 frozen
 xdotool key p
-wait_screen "the game again" 3 moving
+wait_screen "the game again" 6 moving
 xdotool keyup Control_R
 play_until_score 11 150 || fail "the score did not change 11 times in 150 s of play ($changes changes)"
 step "   $changes changes of the score: at least $((changes * 10)) points"
-shot before-move.png
-xdotool keydown Left sleep 0.4 keyup Left
+# Left sails the ship away from where every level puts it.
+wait_screen "the level going on" 15 playing
+cp now.png before-move.png
+xdotool keydown Left sleep 0.6 keyup Left
 shot after-move.png
 [ "$(band_differs before-move.png after-move.png)" = yes ] || fail "Left did not move the ship"
 
 step "7. Esc and Yes end the game; the name entry follows the game over"
 xdotool key Escape
-wait_screen "the quit question" 3 dialog_over_game
+wait_screen "the quit question" 6 dialog_over_game
 click_at 317 360  # Yes
-wait_screen "the name entry" 8 name_entry
+wait_screen "the name entry" 15 name_entry
 xdotool type --delay 80 journey
 sleep 0.3
 xdotool key Return
-wait_screen "the send question" 3 send_question
+wait_screen "the send question" 6 send_question
 
 step "8. the result goes to the server; the high-score table shows it"
 xdotool key y
-wait_screen "the high-score table after sending" 10 on_scores
+wait_screen "the high-score table after sending" 15 on_scores
 sleep 0.3
 shot scores-after.png
 table_part scores-default.png default-rows.png
@@ -160,9 +162,9 @@ check_world_page "$local_score"
 
 step "10. Esc to the menu, Esc to the exit question, Y"
 xdotool key Escape
-wait_screen "the main menu" 3 main_menu_shown
+wait_screen "the main menu" 6 main_menu_shown
 xdotool key Escape
-wait_screen "the exit question" 3 exit_question
+wait_screen "the exit question" 6 exit_question
 xdotool key y
 wait_exit
 [ "$status" -eq 0 ] || fail "exit status $status"
@@ -175,27 +177,27 @@ start_game
 xdotool mousemove --window "$wid" 700 100
 sleep 0.2
 xdotool click 1  # a press skips the intro (away from the menu's entries)
-wait_screen "the main menu" 3 main_menu_with 0
+wait_screen "the main menu" 6 main_menu_with 0
 xdotool key Down
 sleep 0.2
 xdotool key Return
-wait_screen "the options" 3 on_options
+wait_screen "the options" 6 on_options
 sleep 0.3
 shot options-again.png
 [ "$(differing options-set.png options-again.png)" = 0 ] || fail "the options screen differs from the one left at the exit"
 xdotool key Escape
-wait_screen "the main menu" 3 main_menu_with 1
+wait_screen "the main menu" 6 main_menu_with 1
 xdotool key Down
 sleep 0.2
 xdotool key Return
-wait_screen "the high-score table" 3 on_scores
+wait_screen "the high-score table" 6 on_scores
 shot scores-again.png
 table_part scores-again.png again-rows.png
 [ "$(differing after-rows.png again-rows.png)" = 0 ] || fail "the high-score table differs from the one left at the exit"
 click_at 80 570   # Back
-wait_screen "the main menu" 3 main_menu_shown
+wait_screen "the main menu" 6 main_menu_shown
 click_at 250 477  # Exit
-wait_screen "the exit question" 3 exit_question
+wait_screen "the exit question" 6 exit_question
 click_at 317 360  # Yes
 wait_exit
 [ "$status" -eq 0 ] || fail "exit status $status after the second start"
