@@ -12,7 +12,7 @@
 
 #include "audio/WaveData.h"
 #include "platform/sound/ModulePlayer.h"
-#include "platform/sound/SoundDevice.h"
+#include "platform/headless/MemorySoundDevice.h"
 
 namespace {
 

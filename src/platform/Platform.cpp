@@ -4,6 +4,7 @@
 
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/headless/MemorySoundDevice.h"
 #include "platform/sound/SoundDevice.h"
 
 namespace platform {
@@ -23,7 +24,7 @@ bool UseRealPlatform(std::string& error) {
   g_clock = std::make_unique<RealClock>();
   g_manualClock = nullptr;
   SetClock(g_clock.get());
-  UseSdlSound();
+  SetSoundDeviceFactory([] { return OpenSdlSoundDevice(); });
   return true;
 }
 
@@ -35,7 +36,7 @@ void UseHeadlessPlatform() {
   g_manualClock = clock.get();
   g_clock = std::move(clock);
   SetClock(g_clock.get());
-  UseMemorySound();
+  SetSoundDeviceFactory([] { return OpenMemorySoundDevice(); });
 }
 
 Window& CurrentWindow() {

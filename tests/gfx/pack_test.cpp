@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "gfx/BmpFixtures.h"
+#include "support/BmpFixtures.h"
 #include "gfx/DXCtrl.h"
 #include "gfx/Graphics.h"
 

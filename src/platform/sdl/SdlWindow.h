@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Window.h"
+#include "platform/sdl/KeyTables.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -58,10 +59,5 @@ class SdlWindow : public Window {
   std::vector<uint32_t> shown_;  // the picture last handed to the window system
   bool forcePresent_ = true;      // the window needs drawing even if the picture is the same
 };
-
-// Maps an SDL scancode to the keyboard scan code the game uses (0 when unmapped), and an
-// SDL keycode to a Windows-style virtual-key code (0 when unmapped).
-uint8_t GameScanCodeFromSdl(int sdlScancode);
-uint16_t VirtualKeyFromSdl(int sdlKeycode);
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/sound/SoundDevice.h"
+#include "platform/headless/MemorySoundDevice.h"
 
 namespace {
 

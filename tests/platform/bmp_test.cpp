@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "gfx/BmpFixtures.h"
+#include "support/BmpFixtures.h"
 #include "platform/Bmp.h"
 
 using namespace fixtures;
