@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/DXCtrl.h"
+#include "platform/LittleEndian.h"
 
 using platform::BmpImage;
 using platform::DisplayDevice;
@@ -43,11 +44,6 @@ namespace {
                   std::to_string(length) + ")");
 }
 
-int32_t LengthAt(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                 (uint32_t(p[3]) << 24));
-}
-
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
@@ -80,7 +76,7 @@ class PackIndex {
         fault_ = Fault::CutShort;
         return;
       }
-      const int32_t length = LengthAt(bytes_.data() + pos);
+      const int32_t length = le::ReadS32(bytes_.data() + pos);
       if (length < 0) {
         fault_ = Fault::NegativeLength;
         faultLength_ = length;
@@ -146,7 +142,7 @@ SurfacePtr LoadPackImage(DisplayDevice& dd, const std::string& fileName, uint8_t
       if (got == 0) ThrowMissing(fileName, index, i);
       ThrowCutShort(fileName, i);
     }
-    const int32_t length = LengthAt(head);
+    const int32_t length = le::ReadS32(head);
     if (length < 0) ThrowNegativeLength(fileName, i, length);
     pos += 4;
     if (length > size - pos) ThrowCutShort(fileName, i);

@@ -3,16 +3,13 @@
 #include <array>
 #include <bit>
 
+#include "platform/LittleEndian.h"
+
 namespace platform {
 
 namespace {
 
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
-
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
 
@@ -119,8 +116,8 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
     error = "not a BMP file (no BM signature)";
     return false;
   }
-  const uint64_t offBits = U32(data + 10);
-  const uint32_t hdrSize = U32(data + 14);
+  const uint64_t offBits = le::Read32(data + 10);
+  const uint32_t hdrSize = le::Read32(data + 14);
   if (hdrSize != 12 && hdrSize != 40 && hdrSize != 52 && hdrSize != 56 && hdrSize != 108 &&
       hdrSize != 124) {
     error = Fmt("unsupported info header size ", hdrSize);
@@ -135,16 +132,16 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
   uint32_t bpp, compression = kRgb, colorsUsed = 0;
   size_t paletteEntry = 4;
   if (hdrSize == 12) {
-    width = U16(ih + 4);
-    height = U16(ih + 6);
-    bpp = U16(ih + 10);
+    width = le::Read16(ih + 4);
+    height = le::Read16(ih + 6);
+    bpp = le::Read16(ih + 10);
     paletteEntry = 3;
   } else {
-    width = int32_t(U32(ih + 4));
-    height = int32_t(U32(ih + 8));
-    bpp = U16(ih + 14);
-    compression = U32(ih + 16);
-    colorsUsed = U32(ih + 32);
+    width = int32_t(le::Read32(ih + 4));
+    height = int32_t(le::Read32(ih + 8));
+    bpp = le::Read16(ih + 14);
+    compression = le::Read32(ih + 16);
+    colorsUsed = le::Read32(ih + 32);
   }
   const bool topDown = height < 0;
   if (topDown) height = -height;
@@ -196,7 +193,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
         return false;
       }
     }
-    if (!red.Set(U32(masks)) || !green.Set(U32(masks + 4)) || !blue.Set(U32(masks + 8))) {
+    if (!red.Set(le::Read32(masks)) || !green.Set(le::Read32(masks + 4)) || !blue.Set(le::Read32(masks + 8))) {
       error = "bit-field mask is not one run of bits";
       return false;
     }
@@ -266,7 +263,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
         break;
       case 16:
         for (int64_t x = 0; x < width; ++x) {
-          const uint32_t v = U16(s + 2 * x);
+          const uint32_t v = le::Read16(s + 2 * x);
           d[x] = Rgb(red.Get(v), green.Get(v), blue.Get(v));
         }
         break;
@@ -276,7 +273,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
       case 32:
         if (fields) {
           for (int64_t x = 0; x < width; ++x) {
-            const uint32_t v = U32(s + 4 * x);
+            const uint32_t v = le::Read32(s + 4 * x);
             d[x] = Rgb(red.Get(v), green.Get(v), blue.Get(v));
           }
         } else {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/LittleEndian.h"
 #include "platform/headless/MemorySoundDevice.h"
 
 namespace {
@@ -16,8 +17,8 @@ using namespace platform;
 std::vector<uint8_t> Wave(const std::vector<uint8_t>& samples, uint32_t rate, uint16_t bits = 8,
                           uint16_t channels = 1) {
   std::vector<uint8_t> w;
-  auto u32 = [&](uint32_t v) { for (int k = 0; k < 4; ++k) w.push_back(uint8_t(v >> (8 * k))); };
-  auto u16 = [&](uint16_t v) { w.push_back(uint8_t(v)); w.push_back(uint8_t(v >> 8)); };
+  auto u32 = [&](uint32_t v) { le::Append32(w, v); };
+  auto u16 = [&](uint16_t v) { le::Append16(w, v); };
   auto tag = [&](const char* t) { for (int k = 0; k < 4; ++k) w.push_back(uint8_t(t[k])); };
   tag("RIFF"); u32(uint32_t(36 + samples.size())); tag("WAVE");
   tag("fmt "); u32(16); u16(1); u16(channels); u32(rate); u32(rate * channels * bits / 8);
