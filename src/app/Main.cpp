@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/GoToLink.h"
+#include "app/WidgetHost.h"
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "game/Game.h"
@@ -23,6 +24,8 @@ TRect SavedWindowPos;
 TRect ClientArea;
 TRect ClientAreaOnScreen;
 int32_t MouseX = 0, MouseY = 0;
+
+bool PointerDrivesHighlight() { return Form1 && Form1->FMouseDriven; }
 
 void ResetProgramState() {
   ScreenState = 0;
