@@ -1,10 +1,11 @@
 #include "platform/Platform.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/headless/HeadlessWindow.h"
-#include "platform/sdl/SdlWindow.h"
 #include "platform/headless/MemorySoundDevice.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/sound/SoundDevice.h"
 
 namespace platform {
@@ -39,8 +40,20 @@ void UseHeadlessPlatform() {
   SetSoundDeviceFactory([] { return OpenMemorySoundDevice(); });
 }
 
+void ShutdownPlatform() {
+  CloseActiveSoundDevice();
+  SetSoundDeviceFactory(nullptr);
+  SetClock(nullptr);
+  g_manualClock = nullptr;
+  g_clock.reset();
+  g_headlessWindow = nullptr;
+  if (g_window) g_window->Close();
+  g_window.reset();
+}
+
 Window& CurrentWindow() {
-  if (!g_window) UseHeadlessPlatform();
+  if (!g_window)
+    throw std::logic_error("no platform chosen: call UseRealPlatform or UseHeadlessPlatform first");
   return *g_window;
 }
 
