@@ -323,6 +323,7 @@ int RunProgram() {
   platform::Window& window = platform::CurrentWindow();
   if (!window.Open("Korvane", 800, 600, error)) {
     std::fprintf(stderr, "korvane: %s\n", error.c_str());
+    platform::ShutdownPlatform();
     return 1;
   }
   Form1 = new TForm1(window);
@@ -332,6 +333,7 @@ int RunProgram() {
     std::fprintf(stderr, "korvane: %s\n", e.what());
     delete Form1;
     Form1 = nullptr;
+    platform::ShutdownPlatform();
     return 1;
   }
   window.Show();
@@ -352,5 +354,7 @@ int RunProgram() {
   RunLinkedFile("Play.url");
   delete Form1;
   Form1 = nullptr;
+  // The window and SDL close here, never in a static destructor.
+  platform::ShutdownPlatform();
   return 0;
 }

@@ -2,9 +2,65 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "platform/sdl/X11Session.h"
 
 namespace platform {
+
+namespace {
+
+// SDL's stand-ins for a display: they draw into memory, so a program on them runs invisibly.
+bool IsStandInDriver(std::string_view driver) {
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// Whether a comma-separated SDL_VIDEODRIVER list names the driver.
+bool ListNames(std::string_view list, std::string_view driver) {
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    if (list.substr(0, comma) == driver) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The drivers that can show a window, in SDL's order of preference. Wayland only when a
+// compositor's socket can be found: its library prints an error of its own otherwise.
+std::string DisplayDrivers() {
+  const std::string runtime = Env("XDG_RUNTIME_DIR");
+  std::error_code ec;
+  const bool wayland = !Env("WAYLAND_DISPLAY").empty() ||
+                       (!runtime.empty() && std::filesystem::exists(runtime + "/wayland-0", ec));
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view name = SDL_GetVideoDriver(i);
+    if (IsStandInDriver(name) || (name == "wayland" && !wayland)) continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
+}
+
+std::string NoDisplayReason() {
+  const std::string x = Env("DISPLAY"), wayland = Env("WAYLAND_DISPLAY");
+  if (x.empty() && wayland.empty()) return "DISPLAY is not set (no X11 or Wayland session)";
+  std::string which;
+  if (!x.empty()) which = "DISPLAY=" + x;
+  if (!wayland.empty()) which += (which.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+  return "no display answers at " + which;
+}
+
+}  // namespace
 
 SdlWindow::~SdlWindow() {
   Close();
@@ -16,11 +72,22 @@ bool SdlWindow::Init(std::string& error) {
   // Ctrl+C and SIGTERM end the program as usual instead of becoming close requests that
   // the game may refuse.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Without a display SDL would fall back to a driver that draws into memory: the game
+  // would run invisibly. Those drivers are used only when SDL_VIDEODRIVER names them.
+  const std::string asked = Env("SDL_VIDEODRIVER");
+  if (asked.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, DisplayDrivers().c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open the display: ") + SDL_GetError();
+    error = "cannot open the display: " + (asked.empty() ? NoDisplayReason() : std::string(SDL_GetError()));
+    return false;
+  }
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (IsStandInDriver(driver) && !ListNames(asked, driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "cannot open the display: " + NoDisplayReason();
     return false;
   }
   videoStarted_ = true;
+  if (driver == "x11") EndOnLostX11Connection();
   return true;
 }
 
@@ -28,7 +95,7 @@ bool SdlWindow::Open(const std::string& title, int clientW, int clientH, std::st
   clientW_ = clientW;
   clientH_ = clientH;
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             clientW, clientH, SDL_WINDOW_RESIZABLE);
+                             clientW, clientH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
