@@ -213,12 +213,15 @@ void SdlWindow::SetFullscreen(bool fullscreen) {
   if (!window_) return;
   if (!fullscreen && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(window_);
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // SDL ignores border changes in full screen: the border asked for meanwhile is applied
+  // now that the window is back.
+  if (!fullscreen) SDL_SetWindowBordered(window_, border_ ? SDL_TRUE : SDL_FALSE);
   forcePresent_ = true;
 }
 
 void SdlWindow::SetBorder(bool sizeableWithCaption) {
-  if (!window_) return;
-  SDL_SetWindowBordered(window_, sizeableWithCaption ? SDL_TRUE : SDL_FALSE);
+  border_ = sizeableWithCaption;
+  if (window_ && !fullscreen_) SDL_SetWindowBordered(window_, border_ ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlWindow::SetClientSize(int w, int h) {

@@ -51,6 +51,7 @@ class SdlWindow : public Window {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool fullscreen_ = false;
+  bool border_ = true;  // the border asked for, applied whenever the window is not full screen
   bool videoStarted_ = false;
   int cursorCount_ = 0;
   bool relative_ = false;
