@@ -76,6 +76,19 @@ void TForm1::FormCreate() {
   FDisplayReady = true;
 }
 
+// The first build happens in RunProgram, where a pack that cannot be read ends the program
+// with its one line. A later rebuild (the display-mode switch, the maximise button, the
+// restore of the minimised full screen) reports it the same way and goes on: the slots it
+// could not fill stay empty and the drawing code skips them.
+void TForm1::RebuildDisplay() {
+  try {
+    FormCreate();
+  } catch (const PackError& e) {
+    std::fprintf(stderr, "korvane: %s\n", e.what());
+    FDisplayReady = true;
+  }
+}
+
 void TForm1::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
@@ -157,7 +170,7 @@ void TForm1::ApplicationEvents1Restore() {
   if (Options.Windowed) {
     window_.SetPosition(SavedWindowPos.Left, SavedWindowPos.Top);
   } else {
-    FormCreate();
+    RebuildDisplay();
     window_.Show();
   }
   FDisplayReady = true;
@@ -173,7 +186,7 @@ void TForm1::SetWindowed(bool Value) {
   Options.Windowed = Value;
   // The display row of the options screen follows the mode.
   if (OptionButtons) OptionButtons->Toggles[0]->Checked = Value;
-  FormCreate();
+  RebuildDisplay();
 }
 
 void TForm1::Close() {

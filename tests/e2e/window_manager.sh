@@ -61,6 +61,7 @@ end
 pack_missing_on_rebuild() {
 begin "a pack that goes missing: every later rebuild says so and the game goes on"
 stderr_lines() { [ "$(grep -c . "$GAME_ERR")" -eq "$1" ]; }
+stderr_at_least() { [ "$(grep -c . "$GAME_ERR")" -ge "$1" ]; }
 mv "$RUN_COPY/Data/Data.pp" "$RUN_COPY/Data/moved.pp"
 alt_enter                                                   # rebuild for full screen
 wait_for 5 "full screen" is_fullscreen
@@ -74,7 +75,7 @@ wait_for 5 "the 800 x 600 window" is_windowed
 wait_for 5 "a line for the rebuild on Alt+Enter" stderr_lines 3
 wmctrl -i -r "$WID" -b add,maximized_vert,maximized_horz   # maximise: full screen again
 wait_for 5 "full screen" is_fullscreen
-wait_for 5 "a line for the rebuild on maximise" stderr_lines 4
+wait_for 5 "a line for the rebuild on maximise" stderr_at_least 4
 sleep 0.5
 stderr_lines 4 || fail "more than one rebuild for one maximise: $(cat "$GAME_ERR")"
 grep -v -q "^korvane: Data/Data.pp: cannot open the picture pack" "$GAME_ERR" &&
