@@ -152,17 +152,16 @@ bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
       return true;
     case SDL_WINDOWEVENT:
       switch (in.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.Type = EventType::Activate; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out.Type = EventType::Deactivate; return true;
-        case SDL_WINDOWEVENT_MINIMIZED: out.Type = EventType::Minimize; return true;
-        case SDL_WINDOWEVENT_RESTORED: out.Type = EventType::Restore; return true;
-        case SDL_WINDOWEVENT_MAXIMIZED: out.Type = EventType::Maximize; return true;
-        case SDL_WINDOWEVENT_MOVED: out.Type = EventType::Move; return true;
-        case SDL_WINDOWEVENT_CLOSE: out.Type = EventType::CloseRequest; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: return events_.Translate(WindowChange::FocusGained, out);
+        case SDL_WINDOWEVENT_FOCUS_LOST: return events_.Translate(WindowChange::FocusLost, out);
+        case SDL_WINDOWEVENT_MINIMIZED: return events_.Translate(WindowChange::Minimized, out);
+        case SDL_WINDOWEVENT_MAXIMIZED: return events_.Translate(WindowChange::Maximized, out);
+        case SDL_WINDOWEVENT_RESTORED: return events_.Translate(WindowChange::Restored, out);
+        case SDL_WINDOWEVENT_MOVED: return events_.Translate(WindowChange::Moved, out);
+        case SDL_WINDOWEVENT_CLOSE: return events_.Translate(WindowChange::Close, out);
         case SDL_WINDOWEVENT_EXPOSED:
           forcePresent_ = true;
-          out.Type = EventType::Expose;
-          return true;
+          return events_.Translate(WindowChange::Exposed, out);
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           // The program decides whether a size change made by the user stands; the
           // renderer scales the picture in the meantime.

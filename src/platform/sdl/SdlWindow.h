@@ -7,6 +7,7 @@
 
 #include "platform/Window.h"
 #include "platform/sdl/KeyTables.h"
+#include "platform/sdl/WindowEvents.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -59,6 +60,7 @@ class SdlWindow : public Window {
   int clientW_ = 800, clientH_ = 600;
   std::vector<uint32_t> shown_;  // the picture last handed to the window system
   bool forcePresent_ = true;      // the window needs drawing even if the picture is the same
+  WindowEventFilter events_;
 };
 
 }  // namespace platform
