@@ -13,6 +13,9 @@ bool WindowEventFilter::Translate(WindowChange change, Event& out) {
       return true;
     case WindowChange::Maximized: out.Type = EventType::Maximize; return true;
     case WindowChange::Restored:
+      // Also reported when the window leaves the maximised state: only a return from
+      // being minimised is the program's Restore.
+      if (!minimized_) return false;
       minimized_ = false;
       out.Type = EventType::Restore;
       return true;

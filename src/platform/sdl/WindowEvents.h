@@ -19,6 +19,7 @@ enum class WindowChange {
   Other,
 };
 
+// A "restored" report is the program's Restore only after a "minimised" one.
 class WindowEventFilter {
  public:
   // The program's event for a change; false when the change means nothing to the program.
