@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/sdl/Presenter.h"
 #include "platform/sdl/X11Session.h"
 
 namespace platform {
@@ -62,6 +63,8 @@ std::string NoDisplayReason() {
 
 }  // namespace
 
+SdlWindow::SdlWindow() = default;
+
 SdlWindow::~SdlWindow() {
   Close();
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -100,35 +103,27 @@ bool SdlWindow::Open(const std::string& title, int clientW, int clientH, std::st
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    error = std::string("cannot draw into the window: ") + SDL_GetError();
+  presenter_ = OpenPresenter(window_, error);
+  if (!presenter_) {
     Close();
     return false;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  SDL_RenderSetLogicalSize(renderer_, clientW, clientH);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                               clientW, clientH);
-  if (!texture_) {
-    error = std::string("cannot create the window picture: ") + SDL_GetError();
-    Close();
-    return false;
-  }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  forcePresent_ = true;
   return true;
 }
 
 void SdlWindow::Close() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  presenter_.reset();
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
+}
+
+std::string SdlWindow::PresenterName() const { return presenter_ ? presenter_->Name() : ""; }
+
+PictureView SdlWindow::View() {
+  int w = clientW_, h = clientH_;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return PictureView::Fit(w, h, clientW_, clientH_);
 }
 
 bool SdlWindow::PollEvent(Event& e) {
@@ -163,8 +158,9 @@ bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
           forcePresent_ = true;
           return events_.Translate(WindowChange::Exposed, out);
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          // The program decides whether a size change made by the user stands; the
-          // renderer scales the picture in the meantime.
+          // The program decides whether a size change made by the user stands; the picture
+          // is scaled to the window in the meantime.
+          forcePresent_ = true;
           if (fullscreen_ || (in.window.data1 == clientW_ && in.window.data2 == clientH_)) return false;
           out.Type = EventType::Resize;
           out.X = in.window.data1;
@@ -172,24 +168,30 @@ bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
           return true;
         default: return false;
       }
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       out.Type = EventType::MouseMove;
+      const PictureView view = View();
       if (!relative_) {
-        lastX_ = in.motion.x;
-        lastY_ = in.motion.y;
+        const TPoint at = view.ToPicture(in.motion.x, in.motion.y);
+        lastX_ = at.X;
+        lastY_ = at.Y;
       }
       out.X = lastX_;
       out.Y = lastY_;
-      out.DX = in.motion.xrel;
-      out.DY = in.motion.yrel;
+      const TPoint moved = view.MotionToPicture(in.motion.xrel, in.motion.yrel, motionCarry_);
+      out.DX = moved.X;
+      out.DY = moved.Y;
       return true;
+    }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
       out.Type = in.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
-      out.X = in.button.x;
-      out.Y = in.button.y;
+      const TPoint at = View().ToPicture(in.button.x, in.button.y);
+      out.X = at.X;
+      out.Y = at.Y;
       out.Button = in.button.button == SDL_BUTTON_LEFT ? 1 : in.button.button == SDL_BUTTON_MIDDLE ? 2 : 3;
       return true;
+    }
     case SDL_MOUSEWHEEL:
       if (in.wheel.y == 0) return false;
       out.Type = EventType::MouseWheel;
@@ -276,16 +278,9 @@ void SdlWindow::Show() {
 }
 
 void SdlWindow::Present(const Surface& picture) {
-  if (!texture_) return;
-  // Handing a frame to the window system costs far more than comparing it with the last
-  // one, and menu screens repeat the same picture for many frames: skip unchanged frames.
-  if (!forcePresent_ && picture.Pixels() == shown_) return;
+  if (!presenter_) return;
+  presenter_->Present(picture, forcePresent_);
   forcePresent_ = false;
-  shown_ = picture.Pixels();
-  SDL_UpdateTexture(texture_, nullptr, picture.Row(0), picture.Width() * 4);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
 }
 
 int SdlWindow::ShowCursor(bool show) {
@@ -303,20 +298,8 @@ void SdlWindow::SetRelativeMouse(bool on) {
 
 void SdlWindow::WarpCursor(int x, int y) {
   if (!window_) return;
-  // Client coordinates of the 800 x 600 picture: convert through the renderer's scaling.
-  float wx = float(x), wy = float(y);
-  int outW = clientW_, outH = clientH_, winW = clientW_, winH = clientH_;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  SDL_GetWindowSize(window_, &winW, &winH);
-  SDL_Rect vp;
-  float sx = 1, sy = 1;
-  SDL_RenderGetViewport(renderer_, &vp);
-  SDL_RenderGetScale(renderer_, &sx, &sy);
-  const float toWinX = outW ? float(winW) / float(outW) : 1.f;
-  const float toWinY = outH ? float(winH) / float(outH) : 1.f;
-  wx = (float(vp.x) + wx) * sx * toWinX;
-  wy = (float(vp.y) + wy) * sy * toWinY;
-  SDL_WarpMouseInWindow(window_, int(wx), int(wy));
+  const TPoint at = View().ToWindow({x, y});
+  SDL_WarpMouseInWindow(window_, at.X, at.Y);
 }
 
 }  // namespace platform
