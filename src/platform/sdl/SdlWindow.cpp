@@ -212,7 +212,10 @@ bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
 void SdlWindow::SetFullscreen(bool fullscreen) {
   fullscreen_ = fullscreen;
   if (!window_) return;
-  if (!fullscreen && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(window_);
+  if (!fullscreen) {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
+    ClearMaximizedState(window_);
+  }
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   // SDL ignores border changes in full screen: the border asked for meanwhile is applied
   // now that the window is back.
@@ -228,7 +231,11 @@ void SdlWindow::SetBorder(bool sizeableWithCaption) {
 void SdlWindow::SetClientSize(int w, int h) {
   clientW_ = w;
   clientH_ = h;
-  if (window_ && !fullscreen_) SDL_SetWindowSize(window_, w, h);
+  if (!window_ || fullscreen_) return;
+  // A window the window manager keeps maximised (also in one direction only, which SDL does
+  // not count as maximised) would stay at the maximised size.
+  ClearMaximizedState(window_);
+  SDL_SetWindowSize(window_, w, h);
 }
 
 void SdlWindow::Borders(int& top, int& left, int& bottom, int& right) {
