@@ -260,13 +260,10 @@ int TForm1::RenderFrame() {
   if (uint32_t(FFrameStart - FLastFrameEnd) <= 5) return 0;
   if (FAILED(ClearBackSurface())) result = RestoreSurfaces();
   DrawScreen();
-  if (FPrimary && FBackSurface) {
-    if (Options.Windowed)
-      FPrimary->Blt(&ClientArea, FBackSurface.get(), &ClientArea, platform::BLT_WAIT);
-    else
-      FPrimary->BltFast(0, 0, FBackSurface.get(), nullptr, platform::BLTFAST_WAIT);
-    window_.Present(*FPrimary);
-  }
+  // The window stands for the primary surface: the back surface goes to it directly, in
+  // both modes. (A copy into FPrimary first would cost a pass over the whole frame and show
+  // nothing more; FPrimary keeps its part in the restore path, and a lost one shows nothing.)
+  if (FPrimary && !FPrimary->IsLost() && FBackSurface) window_.Present(*FBackSurface);
   FLastFrameEnd = GetTickCount();
   return result;
 }
@@ -318,8 +315,9 @@ void TForm1::Dispatch(const platform::Event& e) {
       break;
     }
     case EventType::Expose:
-      // Show the last frame again at once rather than waiting for the next tick.
-      if (FPrimary) window_.Present(*FPrimary);
+      // Show the last frame again at once rather than waiting for the next tick: between
+      // frame steps the back surface holds it.
+      if (FBackSurface) window_.Present(*FBackSurface);
       break;
   }
 }
