@@ -15,6 +15,20 @@ namespace {
 constexpr float kEffectScale = 256.0f * 0.55f;
 constexpr int kBlockFrames = 256;
 
+// The soft limiter: the mix passes unchanged up to the knee; above it, it bends smoothly
+// towards a ceiling just under full scale, so that many loud sounds at once are squeezed
+// instead of cut flat against the rails (which sounds as hard distortion). The curve rises
+// everywhere, with the slope 1 at the knee.
+constexpr float kLimiterKnee = 24576.0f;    // -2.5 dBFS
+constexpr float kLimiterCeiling = 32000.0f;  // -0.2 dBFS
+
+float SoftLimit(float x) {
+  const float a = std::fabs(x);
+  if (a <= kLimiterKnee) return x;
+  constexpr float room = kLimiterCeiling - kLimiterKnee;
+  return std::copysign(kLimiterKnee + room * std::tanh((a - kLimiterKnee) / room), x);
+}
+
 float DecibelGain(int32_t hundredths) {
   if (hundredths <= SOUND_VOLUME_MIN) return 0.0f;
   return std::pow(10.0f, float(hundredths) / 2000.0f);
@@ -39,7 +53,8 @@ void MixVoice(Voice& v, float* acc, int frames, int outRate) {
   for (; f < frames; ++f) {
     if (pos >= end) {
       if (!v.Looping) break;
-      pos -= end;
+      // A loop shorter than one output step goes round more than once per frame.
+      pos %= end;
     }
     const uint64_t i = pos >> 32;
     const float a = float(int(s[i]) - 128);
@@ -52,6 +67,7 @@ void MixVoice(Voice& v, float* acc, int frames, int outRate) {
     acc[2 * f + 1] += last * gr;
     pos += step;
   }
+  if (v.Looping && pos >= end) pos %= end;
   v.Position = pos;
   v.LastLeft = last * gl;
   v.LastRight = last * gr;
@@ -108,7 +124,7 @@ void SoundDevice::Mix(int16_t* out, int frames) {
     }
     MixMusicInto(acc, n, c.Rate);
     for (int i = 0; i < 2 * n; ++i)
-      out[i] = int16_t(std::clamp(std::lrint(acc[i]), -32768L, 32767L));
+      out[i] = int16_t(std::clamp(std::lrint(SoftLimit(acc[i])), -32768L, 32767L));
     out += 2 * n;
     frames -= n;
   }

@@ -38,5 +38,7 @@ struct MixerCore {
 // Adds the playing songs of the module player into a stereo accumulator at the given rate.
 // Called by the mixer with its lock held.
 void MixMusicInto(float* acc, int frames, int rate);
+// Drops the fade-outs of freed songs: the device that was playing them has closed.
+void DropMusicFades();
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // The registry: the opener the platform chose and the one active device.
-#include "platform/sound/SoundDevice.h"
+#include "platform/sound/MixerCore.h"
 
 namespace platform {
 
@@ -23,7 +23,7 @@ std::unique_ptr<SoundDevice>& Active() {
 void SetSoundDeviceFactory(SoundDeviceFactory factory) { Factory() = std::move(factory); }
 
 SoundDevice& OpenActiveSoundDevice() {
-  Active().reset();
+  CloseActiveSoundDevice();
   auto device = Factory() ? Factory()() : nullptr;
   Active() = device ? std::move(device) : OpenSilentSoundDevice();
   return *Active();
@@ -31,6 +31,9 @@ SoundDevice& OpenActiveSoundDevice() {
 
 SoundDevice* ActiveSoundDevice() { return Active().get(); }
 
-void CloseActiveSoundDevice() { Active().reset(); }
+void CloseActiveSoundDevice() {
+  Active().reset();
+  DropMusicFades();
+}
 
 }  // namespace platform
