@@ -3,6 +3,8 @@
 #include <xmp.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -99,6 +101,23 @@ Song* Find(SongHandle handle) {
   return it == loaded.end() ? nullptr : it->second.get();
 }
 
+// Tune files larger than this are not read: the game's tunes are a few hundred kilobytes.
+constexpr long kMaxTuneBytes = 16 << 20;
+constexpr char kXmSignature[] = "Extended Module: ";
+
+// The whole file when it is an XM module of a sensible size.
+bool ReadXmFile(const char* path, std::vector<uint8_t>& bytes) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path, "rb"), &std::fclose);
+  if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(f.get());
+  constexpr size_t kSignatureLength = sizeof kXmSignature - 1;
+  if (size < long(kSignatureLength) || size > kMaxTuneBytes || std::fseek(f.get(), 0, SEEK_SET) != 0)
+    return false;
+  bytes.resize(size_t(size));
+  if (std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return false;
+  return std::memcmp(bytes.data(), kXmSignature, kSignatureLength) == 0;
+}
+
 int PlaybackRate() {
   SoundDevice* device = ActiveSoundDevice();
   return device && device->Available() ? device->Rate() : 48000;
@@ -157,11 +176,16 @@ SongHandle SongLoadFromFile(const char* path) {
       finished = TakeFinishedFades();
     }
   }
+  // The file is read here and handed to libxmp from memory: given a path, libxmp unpacks
+  // archives by starting helper programs found on PATH, and a tune file must never make the
+  // game start a program. Only XM modules are tunes. Reading happens outside the lock, so
+  // the mixer never waits for the disk.
+  std::vector<uint8_t> bytes;
+  if (!ReadXmFile(path, bytes)) return 0;
   auto song = std::make_unique<Song>();
   song->Context = xmp_create_context();
   if (!song->Context) return 0;
-  // Loading reads the file outside the lock, so the mixer never waits for the disk.
-  if (xmp_load_module(song->Context, path) != 0) return 0;
+  if (xmp_load_module_from_memory(song->Context, bytes.data(), long(bytes.size())) != 0) return 0;
   song->Loaded = true;
   std::lock_guard lock(State().Lock);
   SongHandle handle = State().Next++;
