@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/DXCtrl.h"
+#include "gfx/PackSizes.h"
 #include "platform/LittleEndian.h"
 
 using platform::BmpImage;
@@ -113,13 +114,34 @@ class PackIndex {
 
 // Decodes one entry and puts it on a new surface with the magenta key; null when the
 // display cannot make the surface.
+[[noreturn]] void ThrowNotBmp(const std::string& file, int index, const std::string& error) {
+  throw PackError(file + ": entry " + std::to_string(index) + " is not a valid BMP picture (" +
+                  error + ")");
+}
+
+// The largest picture the game draws from an entry: the size of its slot in the pack's size
+// table; for entries past the table, the screen.
+PackImageSize LargestFor(int index) {
+  return index >= 0 && index < kPackImageCount ? kPackImageSizes[index]
+                                               : PackImageSize{kScreenWidth, kScreenHeight};
+}
+
 SurfacePtr MakeImageSurface(DisplayDevice& dd, const std::string& file, int index,
                             std::span<const uint8_t> bytes) {
-  BmpImage bitmap;
+  // The size comes first: a few damaged bytes must not make the decoder and the surface
+  // ask for a picture many times larger than anything the game draws.
   std::string error;
-  if (!platform::DecodeBmp(bytes.data(), bytes.size(), bitmap, error))
-    throw PackError(file + ": entry " + std::to_string(index) + " is not a valid BMP picture (" +
-                    error + ")");
+  int width = 0, height = 0;
+  if (!platform::ReadBmpSize(bytes.data(), bytes.size(), width, height, error))
+    ThrowNotBmp(file, index, error);
+  const PackImageSize largest = LargestFor(index);
+  if (width > largest.Width || height > largest.Height)
+    throw PackError(file + ": entry " + std::to_string(index) + " is " + std::to_string(width) +
+                    " x " + std::to_string(height) + " pixels, larger than the " +
+                    std::to_string(largest.Width) + " x " + std::to_string(largest.Height) +
+                    " the game draws there");
+  BmpImage bitmap;
+  if (!platform::DecodeBmp(bytes.data(), bytes.size(), bitmap, error)) ThrowNotBmp(file, index, error);
   SurfacePtr surface = dd.CreateSurface(bitmap.Width, bitmap.Height);
   if (!surface) return nullptr;
   CopyBitmapToSurface(surface.get(), &bitmap, 0, 0, 0, 0);

@@ -1,6 +1,8 @@
 #include "platform/Bmp.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <bit>
 
 #include "platform/LittleEndian.h"
@@ -103,11 +105,8 @@ bool DecodeRle(const uint8_t* p, size_t n, bool four, const std::array<uint32_t,
   }
 }
 
-}  // namespace
-
-bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& error) {
-  out = BmpImage{};
-  error.clear();
+// The signature and the info header's size, checked against the data.
+bool CheckHeaders(const uint8_t* data, size_t size, uint32_t& hdrSize, std::string& error) {
   if (!data || size < 18) {
     error = "file is too short for the BMP headers";
     return false;
@@ -116,8 +115,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
     error = "not a BMP file (no BM signature)";
     return false;
   }
-  const uint64_t offBits = le::Read32(data + 10);
-  const uint32_t hdrSize = le::Read32(data + 14);
+  hdrSize = le::Read32(data + 14);
   if (hdrSize != 12 && hdrSize != 40 && hdrSize != 52 && hdrSize != 56 && hdrSize != 108 &&
       hdrSize != 124) {
     error = Fmt("unsupported info header size ", hdrSize);
@@ -127,18 +125,55 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
     error = "info header is cut short";
     return false;
   }
+  return true;
+}
+
+// Width and height as the info header gives them (height negative for top-down rows).
+void HeaderSize(const uint8_t* data, uint32_t hdrSize, int64_t& width, int64_t& height) {
+  const uint8_t* ih = data + 14;
+  if (hdrSize == 12) {
+    width = le::Read16(ih + 4);
+    height = le::Read16(ih + 6);
+  } else {
+    width = int32_t(le::Read32(ih + 4));
+    height = int32_t(le::Read32(ih + 8));
+  }
+}
+
+}  // namespace
+
+bool ReadBmpSize(const uint8_t* data, size_t size, int& width, int& height, std::string& error) {
+  width = height = 0;
+  error.clear();
+  uint32_t hdrSize = 0;
+  if (!CheckHeaders(data, size, hdrSize, error)) return false;
+  int64_t w, h;
+  HeaderSize(data, hdrSize, w, h);
+  if (h < 0) h = -h;
+  if (w <= 0 || h == 0) {
+    error = "picture has no pixels (width " + std::to_string(w) + ", height " + std::to_string(h) + ")";
+    return false;
+  }
+  width = int(std::min<int64_t>(w, INT32_MAX));
+  height = int(std::min<int64_t>(h, INT32_MAX));
+  return true;
+}
+
+bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& error) {
+  out = BmpImage{};
+  error.clear();
+  uint32_t hdrSize = 0;
+  if (!CheckHeaders(data, size, hdrSize, error)) return false;
+  const uint64_t offBits = le::Read32(data + 10);
   const uint8_t* ih = data + 14;
   int64_t width, height;
   uint32_t bpp, compression = kRgb, colorsUsed = 0;
   size_t paletteEntry = 4;
+  HeaderSize(data, hdrSize, width, height);
   if (hdrSize == 12) {
-    width = le::Read16(ih + 4);
-    height = le::Read16(ih + 6);
     bpp = le::Read16(ih + 10);
     paletteEntry = 3;
   } else {
-    width = int32_t(le::Read32(ih + 4));
-    height = int32_t(le::Read32(ih + 8));
     bpp = le::Read16(ih + 14);
     compression = le::Read32(ih + 16);
     colorsUsed = le::Read32(ih + 32);
