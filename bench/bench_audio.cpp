@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "audio/WaveData.h"
-#include "platform/sound/ModulePlayer.h"
 #include "platform/headless/MemorySoundDevice.h"
+#include "platform/sound/ModulePlayer.h"
 
 namespace {
 
@@ -65,14 +65,20 @@ void BM_Mix16EffectsAndTune(benchmark::State& state) { MixOneSecond(state, true,
 void BM_Mix16Effects(benchmark::State& state) { MixOneSecond(state, false, 16); }
 void BM_MixTuneOnly(benchmark::State& state) { MixOneSecond(state, true, 0); }
 
-// 0 to 64 effect copies, no tune: the slope is the cost of one voice.
+// 1 to 64 effect copies, no tune: the slope is the cost of one voice.
 void BM_MixVoices(benchmark::State& state) {
   MixOneSecond(state, false, int(state.range(0)));
   state.SetComplexityN(state.range(0));
 }
 
 BENCHMARK(BM_Mix16EffectsAndTune)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MixVoices)->Arg(0)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixVoices)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mix16Effects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixTuneOnly)->Unit(benchmark::kMillisecond);
 

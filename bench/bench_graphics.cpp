@@ -36,7 +36,8 @@ platform::SurfacePtr EffectFrame() {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
       const double r = std::hypot(x - 31.5, y - 31.5);
-      s->SetPixel(x, y, r > 28 ? KEY_PIXEL : 0x00FF0000u | (uint32_t(200 - r * 6) << 8) | uint32_t(r));
+      s->SetPixel(x, y,
+                  r > 28 ? KEY_PIXEL : 0x00FF0000u | (uint32_t(200 - r * 6) << 8) | uint32_t(r));
     }
   s->SetColorKey(KEY_PIXEL);
   return s;
@@ -110,7 +111,9 @@ BENCHMARK(BM_LoadEachImageByWalkingThePack)->Unit(benchmark::kMillisecond);
 enum Sprite { kEffect = 0, kGun = 1 };
 enum Cache { kWarm = 0, kCold = 1 };
 
-platform::SurfacePtr SpriteImage(int which) { return which == kEffect ? EffectFrame() : GunImage(); }
+platform::SurfacePtr SpriteImage(int which) {
+  return which == kEffect ? EffectFrame() : GunImage();
+}
 
 void SetSpriteLabel(benchmark::State& state, const platform::Surface& img) {
   state.SetLabel(std::to_string(img.Width()) + "x" + std::to_string(img.Height()) +
@@ -142,7 +145,8 @@ void BM_DrawSprite(benchmark::State& state) {
   size_t k = 0;
   for (auto _ : state) {
     const TPoint at = set.places[k];
-    benchmark::DoNotOptimize(DrawSprite(set.images[k].get(), &back, r, int16_t(at.X), int16_t(at.Y)));
+    benchmark::DoNotOptimize(
+        DrawSprite(set.images[k].get(), &back, r, int16_t(at.X), int16_t(at.Y)));
     benchmark::ClobberMemory();
     if (++k == set.size()) k = 0;
   }
@@ -212,7 +216,8 @@ void BM_MemcpyRows(benchmark::State& state) {
   for (auto _ : state) {
     const platform::Surface& img = *set.images[k];
     const TPoint at = set.places[k];
-    for (int y = 0; y < img.Height(); ++y) std::memcpy(back.Row(at.Y + y) + at.X, img.Row(y), bytes);
+    for (int y = 0; y < img.Height(); ++y)
+      std::memcpy(back.Row(at.Y + y) + at.X, img.Row(y), bytes);
     benchmark::ClobberMemory();
     if (++k == set.size()) k = 0;
   }
@@ -236,7 +241,8 @@ int main(int argc, char** argv) {
   }
   argc = kept;
   if (!packGiven && !std::filesystem::exists(gPackPath)) {
-    const auto beside = std::filesystem::path(argv[0]).parent_path() / ".." / "game" / kPackFileName;
+    const auto beside =
+        std::filesystem::path(argv[0]).parent_path() / ".." / "game" / kPackFileName;
     if (std::filesystem::exists(beside)) gPackPath = beside.string();
   }
   // Widget creation plays a sound: give it the headless platform.

@@ -36,7 +36,8 @@ struct Pictures {
         background.SetPixel(x, y, 0x00102040u + uint32_t((x * 7 + y * 3) % 64) * 0x010101u);
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 64; ++x)
-        sprite.SetPixel(x, y, (x - 32) * (x - 32) + (y - 32) * (y - 32) < 900 ? 0x00E0A020u : KEY_PIXEL);
+        sprite.SetPixel(x, y,
+                        (x - 32) * (x - 32) + (y - 32) * (y - 32) < 900 ? 0x00E0A020u : KEY_PIXEL);
     sprite.SetColorKey(KEY_PIXEL);
   }
 };
@@ -79,20 +80,26 @@ void BM_FrameNow(benchmark::State& state) {
     DrawFrame(back, pictures, screen, frame++);
     gWindow->Present(back);
     platform::Event e;
-    while (gWindow->PollEvent(e)) {
-    }
+    while (gWindow->PollEvent(e)) {}
   }
   SetLabel(state, gWindow->PresenterName());
 }
-BENCHMARK(BM_FrameNow)->Arg(kStatic)->Arg(kSprite)->Arg(kScroll)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameNow)
+    ->Arg(kStatic)
+    ->Arg(kSprite)
+    ->Arg(kScroll)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_FrameBefore(benchmark::State& state) {
   if (!gWindow) {
     state.SkipWithError(gWindowError.c_str());
     return;
   }
-  SDL_Window* window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600, 0);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  SDL_Window* window =
+      SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600, 0);
+  SDL_Renderer* renderer =
+      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
   SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
                                                       SDL_TEXTUREACCESS_STREAMING, 800, 600)
                                   : nullptr;
@@ -116,8 +123,7 @@ void BM_FrameBefore(benchmark::State& state) {
         SDL_RenderPresent(renderer);
       }
       SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-      }
+      while (SDL_PollEvent(&e)) {}
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
@@ -127,7 +133,12 @@ void BM_FrameBefore(benchmark::State& state) {
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
 }
-BENCHMARK(BM_FrameBefore)->Arg(kStatic)->Arg(kSprite)->Arg(kScroll)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameBefore)
+    ->Arg(kStatic)
+    ->Arg(kSprite)
+    ->Arg(kScroll)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

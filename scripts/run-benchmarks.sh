@@ -9,11 +9,13 @@ build="${1:-build}"
 shift || true
 options=(--benchmark_repetitions="${REPETITIONS:-5}" --benchmark_report_aggregates_only=true "$@")
 cd "$build/game"   # the benchmarks read the pack and the tunes from the run folder
+# Only the medians (and the per-voice slope of the mixer) are printed.
+medians() { grep -E '^Benchmark|_median|_BigO' || true; }
 for bench in ../bench/bench_*; do
   echo "== $(basename "$bench")"
   if [ "$(basename "$bench")" = bench_present ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$bench" "${options[@]}"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$bench" "${options[@]}" 2>&1 | medians
   else
-    "$bench" "${options[@]}"
+    "$bench" "${options[@]}" 2>&1 | medians
   fi
 done

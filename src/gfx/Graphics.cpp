@@ -141,7 +141,8 @@ SurfacePtr MakeImageSurface(DisplayDevice& dd, const std::string& file, int inde
                     std::to_string(largest.Width) + " x " + std::to_string(largest.Height) +
                     " the game draws there");
   BmpImage bitmap;
-  if (!platform::DecodeBmp(bytes.data(), bytes.size(), bitmap, error)) ThrowNotBmp(file, index, error);
+  if (!platform::DecodeBmp(bytes.data(), bytes.size(), bitmap, error))
+    ThrowNotBmp(file, index, error);
   SurfacePtr surface = dd.CreateSurface(bitmap.Width, bitmap.Height);
   if (!surface) return nullptr;
   CopyBitmapToSurface(surface.get(), &bitmap, 0, 0, 0, 0);

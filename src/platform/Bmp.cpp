@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <bit>
+#include <cstdint>
 
 #include "platform/LittleEndian.h"
 
@@ -60,8 +60,7 @@ bool DecodeRle(const uint8_t* p, size_t n, bool four, const std::array<uint32_t,
         error = "RLE run lies outside the picture";
         return false;
       }
-      for (uint32_t i = 0; i < a; ++i)
-        put(x + i, four ? ((i & 1) ? (b & 0x0F) : (b >> 4)) : b);
+      for (uint32_t i = 0; i < a; ++i) put(x + i, four ? ((i & 1) ? (b & 0x0F) : (b >> 4)) : b);
       x += a;
     } else if (b == 0) {  // end of line
       if (y >= h) {
@@ -151,7 +150,8 @@ bool ReadBmpSize(const uint8_t* data, size_t size, int& width, int& height, std:
   HeaderSize(data, hdrSize, w, h);
   if (h < 0) h = -h;
   if (w <= 0 || h == 0) {
-    error = "picture has no pixels (width " + std::to_string(w) + ", height " + std::to_string(h) + ")";
+    error =
+        "picture has no pixels (width " + std::to_string(w) + ", height " + std::to_string(h) + ")";
     return false;
   }
   width = int(std::min<int64_t>(w, INT32_MAX));
@@ -228,7 +228,8 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
         return false;
       }
     }
-    if (!red.Set(le::Read32(masks)) || !green.Set(le::Read32(masks + 4)) || !blue.Set(le::Read32(masks + 8))) {
+    if (!red.Set(le::Read32(masks)) || !green.Set(le::Read32(masks + 4)) ||
+        !blue.Set(le::Read32(masks + 8))) {
       error = "bit-field mask is not one run of bits";
       return false;
     }

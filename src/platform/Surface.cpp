@@ -6,7 +6,8 @@
 namespace platform {
 
 Surface::Surface(int width, int height)
-    : width_(width < 0 ? 0 : width), height_(height < 0 ? 0 : height),
+    : width_(width < 0 ? 0 : width),
+      height_(height < 0 ? 0 : height),
       pixels_(size_t(width_) * size_t(height_), 0u) {}
 
 static bool FitsIn(const TRect& r, int w, int h) {

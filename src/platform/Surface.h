@@ -52,7 +52,10 @@ class Surface {
   HRESULT Unlock();
   bool IsLocked() const { return locked_; }
 
-  void SetColorKey(uint32_t pixel) { colorKey_ = pixel; hasColorKey_ = true; }
+  void SetColorKey(uint32_t pixel) {
+    colorKey_ = pixel;
+    hasColorKey_ = true;
+  }
   void ClearColorKey() { hasColorKey_ = false; }
   bool HasColorKey() const { return hasColorKey_; }
   uint32_t ColorKey() const { return colorKey_; }

@@ -93,7 +93,8 @@ TEST_F(MusicTest, StoppingOrSwitchingATuneFadesItOutInsteadOfCuttingIt) {
     // nearly all of it; 40 ms on, it is gone.
     double last = 1.0;
     for (size_t from = 0; from + 240 <= 1920; from += 240) {
-      const double share = Rms(after, from, from + 240) / std::max(Rms(goingOn, from, from + 240), 1.0);
+      const double share =
+          Rms(after, from, from + 240) / std::max(Rms(goingOn, from, from + 240), 1.0);
       if (from == 0) {
         EXPECT_GT(share, 0.8);
       }

@@ -19,6 +19,8 @@ struct Key {
 
 // Every key of a 105-key PC keyboard. Keys that share a set-1 code on the keyboard itself
 // are told apart by the prefix byte E0, which the game's codes carry as bit 7.
+// Laid out as the keyboard is.
+// clang-format off
 const Key kPcKeyboard[] = {
     // Main block, row by row.
     {"Esc", 41, 1},         {"1", 30, 2},          {"2", 31, 3},          {"3", 32, 4},
@@ -54,6 +56,7 @@ const Key kPcKeyboard[] = {
     {"Keypad 7", 95, 71}, {"Keypad 8", 96, 72}, {"Keypad 9", 97, 73}, {"Keypad 0", 98, 82},
     {"Keypad .", 99, 83},
 };
+// clang-format on
 
 TEST(GameScanCodes, EveryKeyOfAPcKeyboardHasItsOwnCode) {
   EXPECT_EQ(std::size(kPcKeyboard), 105u);
@@ -79,19 +82,38 @@ TEST(VirtualKeys, KeypadAndPunctuationKeysHaveTheirOwnCodes) {
     int sdlKeycode;
     uint16_t vk;
   } cases[] = {
-      {"a", 'a', 'A'},          {"7", '7', '7'},          {"Enter", '\r', 0x0D},
-      {"Esc", 27, 0x1B},        {"Space", ' ', 0x20},     {"F1", 0x4000003A, 0x70},
-      {"F12", 0x40000045, 0x7B}, {"Keypad Enter", 0x40000058, 0x0D},
-      {"Keypad 0", 0x40000062, 0x60}, {"Keypad 9", 0x40000061, 0x69},
-      {"Keypad *", 0x40000055, 0x6A}, {"Keypad +", 0x40000057, 0x6B},
-      {"Keypad -", 0x40000056, 0x6D}, {"Keypad .", 0x40000063, 0x6E},
-      {"Keypad /", 0x40000054, 0x6F}, {"Caps Lock", 0x40000039, 0x14},
-      {"Num Lock", 0x40000053, 0x90}, {"Scroll Lock", 0x40000047, 0x91},
-      {"Left Windows", 0x400000E3, 0x5B}, {"Menu", 0x40000065, 0x5D},
-      {";", ';', 0xBA},         {"=", '=', 0xBB},         {",", ',', 0xBC},
-      {"-", '-', 0xBD},         {".", '.', 0xBE},         {"/", '/', 0xBF},
-      {"`", '`', 0xC0},         {"[", '[', 0xDB},         {"\\", '\\', 0xDC},
-      {"]", ']', 0xDD},         {"'", '\'', 0xDE},        {"unknown", 0x40000100, 0},
+      {"a", 'a', 'A'},
+      {"7", '7', '7'},
+      {"Enter", '\r', 0x0D},
+      {"Esc", 27, 0x1B},
+      {"Space", ' ', 0x20},
+      {"F1", 0x4000003A, 0x70},
+      {"F12", 0x40000045, 0x7B},
+      {"Keypad Enter", 0x40000058, 0x0D},
+      {"Keypad 0", 0x40000062, 0x60},
+      {"Keypad 9", 0x40000061, 0x69},
+      {"Keypad *", 0x40000055, 0x6A},
+      {"Keypad +", 0x40000057, 0x6B},
+      {"Keypad -", 0x40000056, 0x6D},
+      {"Keypad .", 0x40000063, 0x6E},
+      {"Keypad /", 0x40000054, 0x6F},
+      {"Caps Lock", 0x40000039, 0x14},
+      {"Num Lock", 0x40000053, 0x90},
+      {"Scroll Lock", 0x40000047, 0x91},
+      {"Left Windows", 0x400000E3, 0x5B},
+      {"Menu", 0x40000065, 0x5D},
+      {";", ';', 0xBA},
+      {"=", '=', 0xBB},
+      {",", ',', 0xBC},
+      {"-", '-', 0xBD},
+      {".", '.', 0xBE},
+      {"/", '/', 0xBF},
+      {"`", '`', 0xC0},
+      {"[", '[', 0xDB},
+      {"\\", '\\', 0xDC},
+      {"]", ']', 0xDD},
+      {"'", '\'', 0xDE},
+      {"unknown", 0x40000100, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(VirtualKeyFromSdl(c.sdlKeycode), c.vk) << c.name;
 }

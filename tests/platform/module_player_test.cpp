@@ -37,7 +37,8 @@ class ModuleFiles : public ::testing::Test {
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const fs::path file = dir_ / name;
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return file.string();
   }
   static std::vector<uint8_t> StartingWith(const std::string& head, size_t size = 100) {

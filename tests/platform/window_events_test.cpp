@@ -19,18 +19,21 @@ TEST(WindowEventFilter, OnlyAReturnFromMinimisedIsARestore) {
   } cases[] = {
       // The window manager reports "restored" when a window leaves the maximised state;
       // the program has already switched to full screen on the maximise.
-      {"out of maximised", {WindowChange::Maximized, WindowChange::Restored}, {EventType::Maximize}},
+      {"out of maximised",
+       {WindowChange::Maximized, WindowChange::Restored},
+       {EventType::Maximize}},
       {"restored without having been minimised", {WindowChange::Restored}, {}},
       {"minimised and back",
        {WindowChange::Minimized, WindowChange::Restored},
        {EventType::Minimize, EventType::Restore}},
       // A second "restored" after the return is the maximised state ending again.
       {"minimised, back, then out of maximised",
-       {WindowChange::Minimized, WindowChange::Restored, WindowChange::Maximized, WindowChange::Restored},
+       {WindowChange::Minimized, WindowChange::Restored, WindowChange::Maximized,
+        WindowChange::Restored},
        {EventType::Minimize, EventType::Restore, EventType::Maximize}},
       {"focus, move and close pass through",
-       {WindowChange::FocusLost, WindowChange::FocusGained, WindowChange::Moved, WindowChange::Close,
-        WindowChange::Exposed, WindowChange::Other},
+       {WindowChange::FocusLost, WindowChange::FocusGained, WindowChange::Moved,
+        WindowChange::Close, WindowChange::Exposed, WindowChange::Other},
        {EventType::Deactivate, EventType::Activate, EventType::Move, EventType::CloseRequest,
         EventType::Expose}},
   };

@@ -16,6 +16,8 @@ struct ScanPair {
 // The game's codes are the PC keyboard's set-1 scan codes; a key that the keyboard sends
 // with the E0 prefix (right-hand Ctrl and Alt, the Windows keys, the editing and arrow
 // block, keypad Enter and /) has bit 7 set. Pause, sent as E1 1D 45, is 0x45 | 0x80.
+// Laid out as the keyboard is.
+// clang-format off
 constexpr ScanPair kScanPairs[] = {
     // Main block, row by row.
     {SDL_SCANCODE_ESCAPE, 0x01},
@@ -69,6 +71,7 @@ constexpr ScanPair kScanPairs[] = {
     {SDL_SCANCODE_KP_ENTER, 0x80 | 0x1C},
     {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53},
 };
+// clang-format on
 
 constexpr std::array<uint8_t, SDL_NUM_SCANCODES> MakeScanTable() {
   std::array<uint8_t, SDL_NUM_SCANCODES> table{};
@@ -91,10 +94,14 @@ uint16_t VirtualKeyFromSdl(int key) {
   switch (key) {
     case SDLK_BACKSPACE: return 0x08;
     case SDLK_TAB: return 0x09;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
-    case SDLK_LALT: case SDLK_RALT: return 0x12;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return 0x10;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return 0x11;
+    case SDLK_LALT:
+    case SDLK_RALT: return 0x12;
     case SDLK_PAUSE: return 0x13;
     case SDLK_CAPSLOCK: return 0x14;
     case SDLK_ESCAPE: return 0x1B;

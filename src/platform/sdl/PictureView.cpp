@@ -30,7 +30,8 @@ TPoint PictureView::ToPicture(int x, int y) const {
   // A pointer on the black bars (or outside the window) counts as the nearest picture pixel.
   const int64_t px = (int64_t(x) - area_.Left) * pictureW_ / area_.Width();
   const int64_t py = (int64_t(y) - area_.Top) * pictureH_ / area_.Height();
-  return {int(std::clamp<int64_t>(px, 0, pictureW_ - 1)), int(std::clamp<int64_t>(py, 0, pictureH_ - 1))};
+  return {int(std::clamp<int64_t>(px, 0, pictureW_ - 1)),
+          int(std::clamp<int64_t>(py, 0, pictureH_ - 1))};
 }
 
 TPoint PictureView::ToWindow(TPoint p) const {

@@ -75,7 +75,8 @@ class RendererPresenter : public Presenter {
       shown_.assign(words, 0);
       force = true;
     }
-    const std::vector<Band> bands = CopyChangedRows(picture, shown_.data(), size_t(picture.Width()), force);
+    const std::vector<Band> bands =
+        CopyChangedRows(picture, shown_.data(), size_t(picture.Width()), force);
     if (bands.empty() && !force) return;
     for (const Band& b : bands) {
       const SDL_Rect rows{0, b.First, picture.Width(), b.End - b.First};
@@ -151,8 +152,8 @@ class SurfacePresenter : public Presenter {
   // The window is the picture's size and format: the window surface itself is the copy of
   // what is shown.
   void PresentInPlace(const Surface& picture, SDL_Surface* target, bool force) {
-    const std::vector<Band> bands =
-        CopyChangedRows(picture, static_cast<uint32_t*>(target->pixels), size_t(target->pitch / 4), force);
+    const std::vector<Band> bands = CopyChangedRows(picture, static_cast<uint32_t*>(target->pixels),
+                                                    size_t(target->pitch / 4), force);
     if (bands.empty()) return;
     SDL_Rect rects[kMaxBands];
     for (size_t i = 0; i < bands.size(); ++i)
@@ -172,9 +173,11 @@ class SurfacePresenter : public Presenter {
       if (!source_) return;
       force = true;
     }
-    const bool changed = !CopyChangedRows(picture, shown_.data(), size_t(picture.Width()), force).empty();
+    const bool changed =
+        !CopyChangedRows(picture, shown_.data(), size_t(picture.Width()), force).empty();
     if (!changed) return;
-    const TRect placed = PictureView::Fit(target->w, target->h, picture.Width(), picture.Height()).Area();
+    const TRect placed =
+        PictureView::Fit(target->w, target->h, picture.Width(), picture.Height()).Area();
     SDL_Rect area = ToSdl(placed);
     if (force) {
       // The black bars around the picture.

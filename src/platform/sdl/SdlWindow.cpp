@@ -57,7 +57,8 @@ std::string NoDisplayReason() {
   if (x.empty() && wayland.empty()) return "DISPLAY is not set (no X11 or Wayland session)";
   std::string which;
   if (!x.empty()) which = "DISPLAY=" + x;
-  if (!wayland.empty()) which += (which.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+  if (!wayland.empty())
+    which += (which.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
   return "no display answers at " + which;
 }
 
@@ -80,7 +81,8 @@ bool SdlWindow::Init(std::string& error) {
   const std::string asked = Env("SDL_VIDEODRIVER");
   if (asked.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, DisplayDrivers().c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = "cannot open the display: " + (asked.empty() ? NoDisplayReason() : std::string(SDL_GetError()));
+    error = "cannot open the display: " +
+            (asked.empty() ? NoDisplayReason() : std::string(SDL_GetError()));
     return false;
   }
   const std::string_view driver = SDL_GetCurrentVideoDriver();
@@ -97,8 +99,8 @@ bool SdlWindow::Init(std::string& error) {
 bool SdlWindow::Open(const std::string& title, int clientW, int clientH, std::string& error) {
   clientW_ = clientW;
   clientH_ = clientH;
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             clientW, clientH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW,
+                             clientH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
@@ -142,9 +144,7 @@ void SdlWindow::WaitEvent(uint32_t timeoutMs) {
 bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
   out = Event{};
   switch (in.type) {
-    case SDL_QUIT:
-      out.Type = EventType::CloseRequest;
-      return true;
+    case SDL_QUIT: out.Type = EventType::CloseRequest; return true;
     case SDL_WINDOWEVENT:
       switch (in.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: return events_.Translate(WindowChange::FocusGained, out);
@@ -161,7 +161,8 @@ bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
           // The program decides whether a size change made by the user stands; the picture
           // is scaled to the window in the meantime.
           forcePresent_ = true;
-          if (fullscreen_ || (in.window.data1 == clientW_ && in.window.data2 == clientH_)) return false;
+          if (fullscreen_ || (in.window.data1 == clientW_ && in.window.data2 == clientH_))
+            return false;
           out.Type = EventType::Resize;
           out.X = in.window.data1;
           out.Y = in.window.data2;
@@ -189,7 +190,9 @@ bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
       const TPoint at = View().ToPicture(in.button.x, in.button.y);
       out.X = at.X;
       out.Y = at.Y;
-      out.Button = in.button.button == SDL_BUTTON_LEFT ? 1 : in.button.button == SDL_BUTTON_MIDDLE ? 2 : 3;
+      out.Button = in.button.button == SDL_BUTTON_LEFT     ? 1
+                   : in.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                           : 3;
       return true;
     }
     case SDL_MOUSEWHEEL:
@@ -204,8 +207,7 @@ bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
       out.VirtualKey = VirtualKeyFromSdl(in.key.keysym.sym);
       out.Alt = (in.key.keysym.mod & KMOD_ALT) != 0;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

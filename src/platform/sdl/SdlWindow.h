@@ -67,7 +67,7 @@ class SdlWindow : public Window {
   int lastX_ = 0, lastY_ = 0;  // the pointer's last position in the picture
   TPoint motionCarry_;         // the part of the pointer motion not yet reported
   int clientW_ = 800, clientH_ = 600;
-  bool forcePresent_ = true;   // the window needs drawing even if the picture is the same
+  bool forcePresent_ = true;  // the window needs drawing even if the picture is the same
   WindowEventFilter events_;
 };
 

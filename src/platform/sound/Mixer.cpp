@@ -19,7 +19,7 @@ constexpr int kBlockFrames = 256;
 // towards a ceiling just under full scale, so that many loud sounds at once are squeezed
 // instead of cut flat against the rails (which sounds as hard distortion). The curve rises
 // everywhere, with the slope 1 at the knee.
-constexpr float kLimiterKnee = 24576.0f;    // -2.5 dBFS
+constexpr float kLimiterKnee = 24576.0f;     // -2.5 dBFS
 constexpr float kLimiterCeiling = 32000.0f;  // -0.2 dBFS
 
 float SoftLimit(float x) {
@@ -60,7 +60,9 @@ void MixVoice(Voice& v, float* acc, int frames, int outRate) {
     const float a = float(int(s[i]) - 128);
     // Past the last sample the wave continues into silence (or into its start when it
     // loops), so the interpolation never jumps.
-    const float b = i + 1 < n ? float(int(s[i + 1]) - 128) : v.Looping ? float(int(s[0]) - 128) : 0.0f;
+    const float b = i + 1 < n   ? float(int(s[i + 1]) - 128)
+                    : v.Looping ? float(int(s[0]) - 128)
+                                : 0.0f;
     const float t = float(uint32_t(pos)) * (1.0f / 4294967296.0f);
     last = a + (b - a) * t;
     acc[2 * f] += last * gl;
@@ -88,8 +90,7 @@ StereoGain GainFor(int32_t pan, int32_t volume) {
 
 // ---- MixerCore -------------------------------------------------------------------------
 
-MixerCore::MixerCore(int rate)
-    : Rate(rate), TailDecay(std::exp(-1.0f / (0.002f * float(rate)))) {}
+MixerCore::MixerCore(int rate) : Rate(rate), TailDecay(std::exp(-1.0f / (0.002f * float(rate)))) {}
 
 void MixerCore::Cut(Voice& v) {
   if (v.Playing) {
@@ -120,7 +121,8 @@ void SoundDevice::Mix(int16_t* out, int frames) {
         c.TailLeft *= c.TailDecay;
         c.TailRight *= c.TailDecay;
       }
-      if (std::fabs(c.TailLeft) < 0.5f && std::fabs(c.TailRight) < 0.5f) c.TailLeft = c.TailRight = 0.0f;
+      if (std::fabs(c.TailLeft) < 0.5f && std::fabs(c.TailRight) < 0.5f)
+        c.TailLeft = c.TailRight = 0.0f;
     }
     MixMusicInto(acc, n, c.Rate);
     for (int i = 0; i < 2 * n; ++i)

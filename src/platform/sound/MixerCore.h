@@ -13,7 +13,7 @@ namespace platform {
 
 struct Voice {
   std::shared_ptr<const PcmData> Data;
-  uint64_t Position = 0;  // 32.32 fixed point, in source samples
+  uint64_t Position = 0;   // 32.32 fixed point, in source samples
   uint32_t Frequency = 0;  // 0: the data's own rate
   int32_t Pan = 0, Volume = 0;
   StereoGain Gain;

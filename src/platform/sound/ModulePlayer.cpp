@@ -35,8 +35,8 @@ struct Song {
   std::vector<int16_t> Pending;  // rendered frames not yet mixed
   size_t PendingAt = 0;
   bool Sounded = false;  // the mixer has played some of it
-  int FadeFrames = 0;  // length of the fade-out once freed, in output frames; 0: not fading
-  int FadeLeft = 0;    // frames of the fade still to play
+  int FadeFrames = 0;    // length of the fade-out once freed, in output frames; 0: not fading
+  int FadeLeft = 0;      // frames of the fade still to play
 
   ~Song() {
     if (!Context) return;
@@ -111,7 +111,8 @@ bool ReadXmFile(const char* path, std::vector<uint8_t>& bytes) {
   if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return false;
   const long size = std::ftell(f.get());
   constexpr size_t kSignatureLength = sizeof kXmSignature - 1;
-  if (size < long(kSignatureLength) || size > kMaxTuneBytes || std::fseek(f.get(), 0, SEEK_SET) != 0)
+  if (size < long(kSignatureLength) || size > kMaxTuneBytes ||
+      std::fseek(f.get(), 0, SEEK_SET) != 0)
     return false;
   bytes.resize(size_t(size));
   if (std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return false;

@@ -29,7 +29,7 @@ struct SongInfo {
   bool Playing = false;
   int Channels = 0;
   int Orders = 0;
-  int DurationMs = 0;  // one pass from the start to the end, as libxmp estimates it
+  int DurationMs = 0;     // one pass from the start to the end, as libxmp estimates it
   uint32_t Restarts = 0;  // how often the song has reached its end and started again
 };
 SongInfo GetSongInfo(SongHandle song);

@@ -15,8 +15,8 @@ SoundBuffer::~SoundBuffer() {
   std::erase(core_->Voices, voice_.get());
 }
 
-#define LOCK_LIVE_VOICE                                \
-  std::lock_guard lock(core_->Lock);                   \
+#define LOCK_LIVE_VOICE              \
+  std::lock_guard lock(core_->Lock); \
   if (voice_->Lost) return SOUND_BUFFERLOST
 
 HRESULT SoundBuffer::GetStatus(uint32_t& status) const {

@@ -86,6 +86,8 @@ class SilentSoundDevice : public SoundDevice {
 
 }  // namespace
 
-std::unique_ptr<SoundDevice> OpenSilentSoundDevice() { return std::make_unique<SilentSoundDevice>(); }
+std::unique_ptr<SoundDevice> OpenSilentSoundDevice() {
+  return std::make_unique<SilentSoundDevice>();
+}
 
 }  // namespace platform
