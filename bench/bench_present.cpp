@@ -9,6 +9,9 @@
 // with the last one shown, and SDL's accelerated renderer (in Xvfb: OpenGL on llvmpipe)
 // with the whole texture uploaded on every changed frame.
 //
+// Each in the 800 x 600 window and in full screen (the picture scaled to the 1280 x 1024
+// screen of the virtual X server; on the window surface the processor scales it).
+//
 // Figures are process CPU time per frame (the GL rasteriser's threads count too); at 64
 // frames a second, 156 us a frame is 1 % of a core. Needs an X server: run it with
 // `xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_present`.
@@ -16,6 +19,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,7 +64,16 @@ void DrawFrame(platform::Surface& back, const Pictures& p, Screen screen, int fr
 
 void SetLabel(benchmark::State& state, const std::string& how) {
   static const char* const names[] = {"static menu", "moving sprite", "scrolling"};
-  state.SetLabel(std::string(names[state.range(0)]) + ", " + how);
+  state.SetLabel(std::string(names[state.range(0)]) +
+                 (state.range(1) ? ", full screen, " : ", window, ") + how);
+}
+
+// Lets the window system finish a change of size.
+void Settle(const std::function<bool()>& poll) {
+  for (int i = 0; i < 30; ++i) {
+    while (poll()) {}
+    SDL_Delay(10);
+  }
 }
 
 // The program's window, opened once: SDL is started and stopped only once per process.
@@ -75,19 +88,21 @@ void BM_FrameNow(benchmark::State& state) {
   Pictures pictures;
   platform::Surface back(800, 600);
   const Screen screen = Screen(state.range(0));
+  platform::Event e;
+  gWindow->SetFullscreen(state.range(1) != 0);
+  Settle([&] { return gWindow->PollEvent(e); });
   int frame = 0;
   for (auto _ : state) {
     DrawFrame(back, pictures, screen, frame++);
     gWindow->Present(back);
-    platform::Event e;
     while (gWindow->PollEvent(e)) {}
   }
   SetLabel(state, gWindow->PresenterName());
+  gWindow->SetFullscreen(false);
+  Settle([&] { return gWindow->PollEvent(e); });
 }
 BENCHMARK(BM_FrameNow)
-    ->Arg(kStatic)
-    ->Arg(kSprite)
-    ->Arg(kScroll)
+    ->ArgsProduct({{kStatic, kSprite, kScroll}, {0, 1}})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -107,6 +122,11 @@ void BM_FrameBefore(benchmark::State& state) {
     state.SkipWithError(SDL_GetError());
   } else {
     SDL_RenderSetLogicalSize(renderer, 800, 600);
+    SDL_SetWindowFullscreen(window, state.range(1) ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Settle([] {
+      SDL_Event e;
+      return SDL_PollEvent(&e) != 0;
+    });
     Pictures pictures;
     platform::Surface back(800, 600), primary(800, 600);
     std::vector<uint32_t> shown;
@@ -134,9 +154,7 @@ void BM_FrameBefore(benchmark::State& state) {
   if (window) SDL_DestroyWindow(window);
 }
 BENCHMARK(BM_FrameBefore)
-    ->Arg(kStatic)
-    ->Arg(kSprite)
-    ->Arg(kScroll)
+    ->ArgsProduct({{kStatic, kSprite, kScroll}, {0, 1}})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 
