@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libxmp-dev libcurl4-openssl-dev libasound2-dev libx11-dev
   fonts-leckerli-one
   libgtest-dev libbenchmark-dev libsdl2-ttf-dev
-  xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
+  xvfb xauth xdotool x11-utils openbox wmctrl
 )
 
 missing=()
