@@ -5,6 +5,7 @@
 
 #include "app/GoToLink.h"
 #include "app/Screens.h"
+#include "app/WidgetHost.h"
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "game/Game.h"
@@ -24,6 +25,8 @@ TRect SavedWindowPos;
 TRect ClientArea;
 TRect ClientAreaOnScreen;
 int32_t MouseX = 0, MouseY = 0;
+
+bool PointerDrivesHighlight() { return Form1 && Form1->FMouseDriven; }
 
 void ResetProgramState() {
   ScreenState = 0;
@@ -74,6 +77,19 @@ void TForm1::FormCreate() {
   SetupDisplay();
   LoadGraphics(*FDirectDraw);
   FDisplayReady = true;
+}
+
+// The first build happens in RunProgram, where a pack that cannot be read ends the program
+// with its one line. A later rebuild (the display-mode switch, the maximise button, the
+// restore of the minimised full screen) reports it the same way and goes on: the slots it
+// could not fill stay empty and the drawing code skips them.
+void TForm1::RebuildDisplay() {
+  try {
+    FormCreate();
+  } catch (const PackError& e) {
+    std::fprintf(stderr, "korvane: %s\n", e.what());
+    FDisplayReady = true;
+  }
 }
 
 void TForm1::FormDestroy() {
@@ -157,7 +173,7 @@ void TForm1::ApplicationEvents1Restore() {
   if (Options.Windowed) {
     window_.SetPosition(SavedWindowPos.Left, SavedWindowPos.Top);
   } else {
-    FormCreate();
+    RebuildDisplay();
     window_.Show();
   }
   FDisplayReady = true;
@@ -174,7 +190,7 @@ void TForm1::SetWindowed(bool Value) {
   Options.Windowed = Value;
   // The display row of the options screen follows the mode.
   if (OptionButtons) OptionButtons->Toggles[0]->Checked = Value;
-  FormCreate();
+  RebuildDisplay();
 }
 
 void TForm1::Close() {
@@ -248,13 +264,10 @@ int TForm1::RenderFrame() {
   if (uint32_t(FFrameStart - FLastFrameEnd) <= 5) return 0;
   if (FAILED(ClearBackSurface())) result = RestoreSurfaces();
   DrawScreen();
-  if (FPrimary && FBackSurface) {
-    if (Options.Windowed)
-      FPrimary->Blt(&ClientArea, FBackSurface.get(), &ClientArea, platform::BLT_WAIT);
-    else
-      FPrimary->BltFast(0, 0, FBackSurface.get(), nullptr, platform::BLTFAST_WAIT);
-    window_.Present(*FPrimary);
-  }
+  // The window stands for the primary surface: the back surface goes to it directly, in
+  // both modes. (A copy into FPrimary first would cost a pass over the whole frame and show
+  // nothing more; FPrimary keeps its part in the restore path, and a lost one shows nothing.)
+  if (FPrimary && !FPrimary->IsLost() && FBackSurface) window_.Present(*FBackSurface);
   FLastFrameEnd = GetTickCount();
   return result;
 }
@@ -327,8 +340,9 @@ void TForm1::Dispatch(const platform::Event& e) {
       break;
     }
     case EventType::Expose:
-      // Show the last frame again at once rather than waiting for the next tick.
-      if (FPrimary) window_.Present(*FPrimary);
+      // Show the last frame again at once rather than waiting for the next tick: between
+      // frame steps the back surface holds it.
+      if (FBackSurface) window_.Present(*FBackSurface);
       break;
   }
 }
@@ -345,6 +359,7 @@ int RunProgram() {
   platform::Window& window = platform::CurrentWindow();
   if (!window.Open("Korvane", 800, 600, error)) {
     std::fprintf(stderr, "korvane: %s\n", error.c_str());
+    platform::ShutdownPlatform();
     return 1;
   }
   Form1 = new TForm1(window);
@@ -354,6 +369,7 @@ int RunProgram() {
     std::fprintf(stderr, "korvane: %s\n", e.what());
     delete Form1;
     Form1 = nullptr;
+    platform::ShutdownPlatform();
     return 1;
   }
   window.Show();
@@ -374,5 +390,7 @@ int RunProgram() {
   RunLinkedFile("Play.url");
   delete Form1;
   Form1 = nullptr;
+  // The window and SDL close here, never in a static destructor.
+  platform::ShutdownPlatform();
   return 0;
 }

@@ -87,6 +87,9 @@ class TForm1 {
   bool Terminated = false;
 
  private:
+  // FormCreate for every display build after the first (see Main.cpp).
+  void RebuildDisplay();
+
   platform::Window& window_;
   bool destroyed_ = false;
 };
