@@ -1,6 +1,8 @@
 #include "app/Main.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 
 #include "app/GoToLink.h"
@@ -375,12 +377,21 @@ int RunProgram() {
   window.Show();
 
   platform::Clock& clock = platform::CurrentClock();
+  // Measuring scripts ask for the moment of the first frame on screen (scripts/measure-cpu.sh).
+  bool reportFirstFrame = std::getenv("KORVANE_REPORT_FIRST_FRAME") != nullptr;
   while (!Form1->Terminated) {
     platform::Event e;
     while (!Form1->Terminated && window.PollEvent(e)) Form1->Dispatch(e);
     if (Form1->Terminated) break;
     bool done = true;
     Form1->ApplicationEvents1Idle(done);
+    if (reportFirstFrame && Form1->FLastFrameEnd != 0) {
+      reportFirstFrame = false;
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      std::fprintf(stderr, "korvane: first frame at %lld ns\n",
+                   (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+    }
     // Frames follow the tick: sleep until it changes or an event arrives, so that the
     // loop does not spin between frames.
     if (!Form1->Terminated) window.WaitEvent(clock.MsUntilNextTick());
