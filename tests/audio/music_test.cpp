@@ -45,7 +45,7 @@ TEST_F(MusicTest, PlayingTheSameTuneAgainStartsItFromTheBeginning) {
   EXPECT_EQ(platform::SongGetOrder(TuneHandle), 0);
 }
 
-TEST_F(MusicTest, ATuneThatEndsStartsAgainFromItsBeginning) {
+TEST_F(MusicTest, ATuneThatEndsGoesOnAtItsRestartPositionPastTheIntro) {
   // A low output rate keeps the minute and more of mixing cheap.
   CloseSoundDevice();
   platform::SetSoundDeviceFactory([] { return platform::OpenMemorySoundDevice(8000); });
@@ -61,7 +61,9 @@ TEST_F(MusicTest, ATuneThatEndsStartsAgainFromItsBeginning) {
   Device().Mix(4 * 8);  // up to the end and a little beyond
   Device().Mix(8000 * 3);
   EXPECT_EQ(platform::GetSongInfo(TuneHandle).Restarts, 1u);
-  EXPECT_EQ(platform::SongGetOrder(TuneHandle), 0);
+  const int restart = platform::GetSongInfo(TuneHandle).RestartOrder;
+  EXPECT_GT(restart, 0) << "the game tune's intro is not repeated";
+  EXPECT_EQ(platform::SongGetOrder(TuneHandle), restart);
   EXPECT_GT(lastOrder, 5);
   EXPECT_GT(Peak(Device().Mix(8000)), 2000);
 }

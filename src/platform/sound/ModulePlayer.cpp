@@ -32,6 +32,7 @@ struct Song {
   int LoopCount = 0;
   bool FreshStart = true;  // the loop counter is read again after a (re)start
   uint32_t Restarts = 0;
+  int RestartOrder = 0;  // the module's restart position, when it lies inside the song
   std::vector<int16_t> Pending;  // rendered frames not yet mixed
   size_t PendingAt = 0;
   bool Sounded = false;  // the mixer has played some of it
@@ -67,9 +68,11 @@ struct Song {
       LoopCount = info.loop_count;
       if (!ended) break;
       // The end of the song: libxmp would go on from the module's restart position with
-      // the speed and volume it had reached. Start over from the very beginning instead.
+      // the speed and volume it had reached. Start over with the song's first settings,
+      // at its restart position.
       ++Restarts;
       xmp_restart_module(Context);
+      if (RestartOrder > 0) xmp_set_position(Context, RestartOrder);
       FreshStart = true;
     }
     Order = info.pos;
@@ -188,6 +191,9 @@ SongHandle SongLoadFromFile(const char* path) {
   if (!song->Context) return 0;
   if (xmp_load_module_from_memory(song->Context, bytes.data(), long(bytes.size())) != 0) return 0;
   song->Loaded = true;
+  xmp_module_info info;
+  xmp_get_module_info(song->Context, &info);
+  if (info.mod && info.mod->rst > 0 && info.mod->rst < info.mod->len) song->RestartOrder = info.mod->rst;
   std::lock_guard lock(State().Lock);
   SongHandle handle = State().Next++;
   if (handle == 0) handle = State().Next++;
@@ -246,6 +252,7 @@ SongInfo GetSongInfo(SongHandle handle) {
     result.Channels = info.mod->chn;
     result.Orders = info.mod->len;
   }
+  result.RestartOrder = song->RestartOrder;
   // The duration is known once a player has scanned the song.
   if (!song->Started) {
     if (xmp_start_player(song->Context, 48000, 0) == 0) {

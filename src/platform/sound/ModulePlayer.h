@@ -1,6 +1,7 @@
 // The module player: loads XM modules with libxmp and plays them in the background, mixed
-// into the output of the active sound device. A song that reaches its end starts again from
-// its beginning.
+// into the output of the active sound device. A song that reaches its end starts again at
+// its restart position (the order the module names, so that an intro is heard only once),
+// with the speed, tempo and volumes it had at its very beginning.
 //
 // Songs load and play with or without a sound device; without one nothing is heard.
 // Safe against the mixing thread.
@@ -29,6 +30,7 @@ struct SongInfo {
   bool Playing = false;
   int Channels = 0;
   int Orders = 0;
+  int RestartOrder = 0;   // where the song goes on after its end
   int DurationMs = 0;     // one pass from the start to the end, as libxmp estimates it
   uint32_t Restarts = 0;  // how often the song has reached its end and started again
 };
