@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/GoToLink.h"
+#include "app/ScreenState.h"
 #include "app/Screens.h"
 #include "app/WidgetHost.h"
 #include "audio/Music.h"
@@ -339,6 +340,14 @@ void TForm1::Dispatch(const platform::Event& e) {
       if (!resize) window_.SetClientSize(800, 600);
       break;
     }
+    case EventType::ControllerLost:
+      // A controller that goes during a game pauses it, as P does: the player may have
+      // nothing else at hand.
+      if (ScreenState == gsPlaying) {
+        TakeSnapshot();
+        ScreenState = gsPaused;
+      }
+      break;
     case EventType::Expose:
       // Show the last frame again at once rather than waiting for the next tick: between
       // frame steps the back surface holds it.
