@@ -10,6 +10,7 @@ packages=(
   fonts-leckerli-one
   libgtest-dev libbenchmark-dev libsdl2-ttf-dev
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
+  desktop-file-utils dpkg-dev file
 )
 
 missing=()

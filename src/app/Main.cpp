@@ -14,6 +14,7 @@
 #include "gfx/Graphics.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/RunFolder.h"
 #include "store/Settings.h"
 
 TForm1* Form1 = nullptr;
@@ -361,6 +362,11 @@ void TForm1::Dispatch(const platform::Event& e) {
 
 int RunProgram() {
   std::string error;
+  // The run folder first: every file is reached by its relative name from there.
+  if (!platform::EnterRunFolder(error)) {
+    std::fprintf(stderr, "korvane: %s\n", error.c_str());
+    return 1;
+  }
   if (!platform::UseRealPlatform(error)) {
     std::fprintf(stderr, "korvane: %s\n", error.c_str());
     return 1;
