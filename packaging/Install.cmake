@@ -44,8 +44,12 @@ set(KORVANE_PACKAGE_MAINTAINER "Korvane developers <korvane@localhost>" CACHE ST
     "Maintainer named in the Debian package")
 set(CPACK_PACKAGE_CONTACT "${KORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "2-D arcade game of naval defence")
+# The long description under the summary line, one paragraph.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "2-D arcade game of naval defence\n Your ship sails along the bottom of the screen and turns and fires its guns\n at enemy ships, coastal guns, bombers and gunships; a supply plane drops\n bonuses, and every third level is a harbour assault. Keyboard, mouse or a\n game controller; a top-ten table and an online world table.")
+    "Your ship sails along the bottom of the screen and turns and fires its guns
+at enemy ships, coastal guns, bombers and gunships; a supply plane drops
+bonuses, and every third level is a harbour assault. Keyboard, mouse or a
+game controller; a top-ten table and an online world table.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -53,13 +53,17 @@ bool MakeFolders(const std::string& folder, std::string& error) {
     if (i < folder.size() && folder[i] != '/') continue;
     path = folder.substr(0, i);
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = path + ": " + Reason(errno);
+      error = folder + (path == folder ? "" : " (" + path + ")") + ": " + Reason(errno);
       return false;
     }
   }
   struct stat st;
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    error = folder + ": " + Reason(errno ? errno : ENOTDIR);
+  if (::stat(folder.c_str(), &st) != 0) {
+    error = folder + ": " + Reason(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = folder + ": not a folder";
     return false;
   }
   return true;
