@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev libsdl2-ttf-dev
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
   clang libclang-rt-14-dev
+  desktop-file-utils dpkg-dev file
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/GoToLink.h"
+#include "app/ScreenState.h"
 #include "app/Screens.h"
 #include "app/WidgetHost.h"
 #include "audio/Music.h"
@@ -15,6 +16,7 @@
 #include "gfx/Graphics.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/RunFolder.h"
 #include "store/Settings.h"
 
 TForm1* Form1 = nullptr;
@@ -341,6 +343,14 @@ void TForm1::Dispatch(const platform::Event& e) {
       if (!resize) window_.SetClientSize(800, 600);
       break;
     }
+    case EventType::ControllerLost:
+      // A controller that goes during a game pauses it, as P does: the player may have
+      // nothing else at hand.
+      if (ScreenState == gsPlaying) {
+        TakeSnapshot();
+        ScreenState = gsPaused;
+      }
+      break;
     case EventType::Expose:
       // Show the last frame again at once rather than waiting for the next tick: between
       // frame steps the back surface holds it.
@@ -354,6 +364,11 @@ void TForm1::Dispatch(const platform::Event& e) {
 
 int RunProgram() {
   std::string error;
+  // The run folder first: every file is reached by its relative name from there.
+  if (!platform::EnterRunFolder(error)) {
+    std::fprintf(stderr, "korvane: %s\n", error.c_str());
+    return 1;
+  }
   if (!platform::UseRealPlatform(error)) {
     std::fprintf(stderr, "korvane: %s\n", error.c_str());
     return 1;

@@ -114,6 +114,7 @@ char ScanCodeToChar(uint8_t code);
 // from a fresh program).
 void ResetProgramState();
 
-// The program: opens the window, runs the message loop until the window closes, then
-// hands the companion files to the desktop. Returns the exit status.
+// The program: enters its run folder (platform/RunFolder.h), opens the window, runs the
+// message loop until the window closes, then hands the companion files to the desktop.
+// Returns the exit status.
 int RunProgram();

@@ -68,6 +68,7 @@ SdlWindow::SdlWindow() = default;
 
 SdlWindow::~SdlWindow() {
   Close();
+  controllers_.Stop();
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -93,6 +94,8 @@ bool SdlWindow::Init(std::string& error) {
   }
   videoStarted_ = true;
   if (driver == "x11") EndOnLostX11Connection();
+  // Controllers are welcome, not needed.
+  controllers_.Start();
   return true;
 }
 
@@ -129,14 +132,25 @@ PictureView SdlWindow::View() {
 }
 
 bool SdlWindow::PollEvent(Event& e) {
-  SDL_Event ev;
-  while (SDL_PollEvent(&ev)) {
-    if (Translate(ev, e)) return true;
+  for (;;) {
+    if (!pending_.empty()) {
+      e = pending_.front();
+      pending_.pop_front();
+      return true;
+    }
+    SDL_Event ev;
+    if (!SDL_PollEvent(&ev)) return false;
+    if (controllers_.Translate(ev, pending_)) continue;
+    // The keys a controller holds go up before the program hears of the focus loss.
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+      controllers_.ReleaseAll(pending_);
+    Event out;
+    if (Translate(ev, out)) pending_.push_back(out);
   }
-  return false;
 }
 
 void SdlWindow::WaitEvent(uint32_t timeoutMs) {
+  if (!pending_.empty()) return;
   // Leaves the event in the queue for PollEvent.
   SDL_WaitEventTimeout(nullptr, int(timeoutMs));
 }

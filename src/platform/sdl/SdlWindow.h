@@ -1,15 +1,17 @@
 // The main window on SDL2. The picture is handed to the window by a Presenter (GPU texture
 // or the window's own surface, Presenter.h) and placed as PictureView says: scaled to fit,
 // aspect kept (full screen: the desktop); pointer positions map back to the picture through
-// the same placement.
+// the same placement. Game controllers report through the window (SdlControllers.h).
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/Window.h"
 #include "platform/sdl/KeyTables.h"
 #include "platform/sdl/PictureView.h"
+#include "platform/sdl/SdlControllers.h"
 #include "platform/sdl/WindowEvents.h"
 
 struct SDL_Window;
@@ -69,6 +71,8 @@ class SdlWindow : public Window {
   int clientW_ = 800, clientH_ = 600;
   bool forcePresent_ = true;  // the window needs drawing even if the picture is the same
   WindowEventFilter events_;
+  SdlControllers controllers_;
+  std::deque<Event> pending_;  // events translated and not yet handed out
 };
 
 }  // namespace platform
