@@ -124,6 +124,16 @@ void WritePacks(const fs::path& root) {
   Bytes cut = fixtures::MakePack(std::vector<Bytes>(tiny.begin(), tiny.begin() + 41));
   cut.resize(cut.size() - 5);
   corpus.Add("cut.pp", cut);
+  // 70 entries of a few dozen bytes each claiming 16384 x 1024 pixels: the stream ends the
+  // picture at once. Loading them all would take gigabytes; the readers refuse the first.
+  Bytes claiming = fixtures::EncodeBmp(fixtures::MakePicture(1, 1, 2),
+                                       {.bpp = 8, .compression = fixtures::kRle8});
+  claiming.resize(le::Read32(claiming.data() + 10));
+  claiming.insert(claiming.end(), {0, 1});  // end of picture
+  le::Put32(claiming.data() + 2, uint32_t(claiming.size()));
+  le::Put32(claiming.data() + 18, 16384);
+  le::Put32(claiming.data() + 22, 1024);
+  corpus.Add("oversized.pp", fixtures::MakePack(std::vector<Bytes>(kPackImageCount, claiming)));
 }
 
 std::string RealToken() {
