@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "platform/headless/MemorySoundDevice.h"
 #include "platform/sound/SoundDevice.h"
 
 using namespace platform;
@@ -34,13 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(buffer->SetFrequency(SOUND_FREQUENCY_MIN) == SOUND_OK);
   FUZZ_CHECK(buffer->Play(SOUND_PLAY_LOOPING) == SOUND_OK);
   device->Mix(out.data(), 256);
-  // The mixer wraps a looping wave's position at most once per output step, so a wave
-  // shorter than one step is read past its end: the highest rate is tried only on waves
-  // longer than one step until the mixer wraps by the remainder.
-  if (pcm->Samples.size() * 48000 >= SOUND_FREQUENCY_MAX) {
-    FUZZ_CHECK(buffer->SetFrequency(SOUND_FREQUENCY_MAX) == SOUND_OK);
-    device->Mix(out.data(), 256);
-  }
+  FUZZ_CHECK(buffer->SetFrequency(SOUND_FREQUENCY_MAX) == SOUND_OK);
+  device->Mix(out.data(), 256);
   FUZZ_CHECK(buffer->Stop() == SOUND_OK);
   return 0;
 }

@@ -29,13 +29,17 @@ build_log="$build/fuzz-build.log"
 cmake --build "$build" --target korvane_fuzz -j"$(nproc)" >"$build_log" 2>&1 ||
   { tail -n 60 "$build_log"; echo "fuzz: the build failed (log: $build_log)" >&2; exit 1; }
 
-# Seeds and the targets' temporary files (the pack target writes its input to one) live in
-# a folder of this run, so that two runs of the script can fuzz different targets at once.
+# Seeds and the targets' temporary files (the pack, tune and config targets write every
+# input to one) live in folders of this run, so that two runs of the script can fuzz
+# different targets at once. The temporary files go to memory where it can hold them: the
+# settings target saves (and flushes to the disk) on every input.
 run="$(mktemp -d "$build/fuzz-run.XXXXXX")"
-trap 'rm -rf "$run"' EXIT
+scratch="$run/tmp"
+if [[ -d /dev/shm && -w /dev/shm ]]; then scratch="$(mktemp -d /dev/shm/korvane-fuzz.XXXXXX)"; fi
+trap 'rm -rf "$run" "$scratch"' EXIT
 seeds="$run/seeds"
 "$build/fuzz/korvane-fuzz-seeds" "$seeds"
-export TMPDIR="$run/tmp"
+export TMPDIR="$scratch"
 mkdir -p "$TMPDIR" "$build/fuzz-findings" "$build/fuzz-logs"
 
 if [[ $# -gt 0 ]]; then
@@ -67,10 +71,15 @@ for name in "${names[@]}"; do
   else
     mkdir -p "$build/fuzz-corpus/$name"
     args=(-max_total_time="$seconds" "$build/fuzz-corpus/$name" "$seeds/$name")
-    # A pack of pictures at their real sizes takes a quarter of a second to load; smaller
-    # packs reach every path of the readers many times faster.
+    # A pack of pictures at their real sizes takes a quarter of a second to load, and the
+    # game's tunes are hundreds of kilobytes; smaller inputs reach every path of the
+    # readers many times faster.
     if [[ "$name" == pack ]]; then args=(-max_len=16384 "${args[@]}"); fi
+    if [[ "$name" == tune ]]; then args=(-max_len=8192 "${args[@]}"); fi
   fi
+  # The settings loader says one line on stderr for every short file: the target's own
+  # stderr is closed, libFuzzer's and the sanitizers' reports (and failed checks) stay.
+  if [[ "$name" == config ]]; then args=(-close_fd_mask=2 "${args[@]}"); fi
   status=0
   nice "$target" "${limits[@]}" -artifact_prefix="$prefix" "${args[@]}" >"$log" 2>&1 || status=$?
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
