@@ -2,7 +2,8 @@
 // 1024-frame slices, with 16 effect copies sounding at once (spread over the stereo field)
 // and the game tune playing. The figure to watch is the time per iteration against one
 // second: the time of one iteration in milliseconds, divided by 10, is the share of one
-// core in percent.
+// core in percent. BM_MixVoices gives the cost of each sounding effect copy: its BigO line
+// is the time one more voice adds to a second of output.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,8 +12,8 @@
 #include <vector>
 
 #include "audio/WaveData.h"
+#include "platform/headless/MemorySoundDevice.h"
 #include "platform/sound/ModulePlayer.h"
-#include "platform/sound/SoundDevice.h"
 
 namespace {
 
@@ -64,7 +65,20 @@ void BM_Mix16EffectsAndTune(benchmark::State& state) { MixOneSecond(state, true,
 void BM_Mix16Effects(benchmark::State& state) { MixOneSecond(state, false, 16); }
 void BM_MixTuneOnly(benchmark::State& state) { MixOneSecond(state, true, 0); }
 
+// 1 to 64 effect copies, no tune: the slope is the cost of one voice.
+void BM_MixVoices(benchmark::State& state) {
+  MixOneSecond(state, false, int(state.range(0)));
+  state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_Mix16EffectsAndTune)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixVoices)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mix16Effects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixTuneOnly)->Unit(benchmark::kMillisecond);
 

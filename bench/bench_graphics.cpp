@@ -1,10 +1,13 @@
 // Picture pack loading and sprite drawing.
 //
-// LoadGraphics on the real pack (one read and one index per load), against the same 82
-// surfaces loaded the entry-by-entry way (reopen the pack and walk the lengths for every
-// image). DrawSprite and DrawRotated on typical sprites (a 64 x 64 effect frame, a 26 x 51
-// gun) side by side with SDL2's SDL_BlitSurface with a colour key on the same pixels and
-// with a plain memcpy of the same rows.
+// LoadGraphics on the real pack (one read and one index per load), against the same work
+// done the entry-by-entry way: the 70 entries each found by reopening the pack and walking
+// the lengths, and the 12 mirrors made from the loaded pictures, as LoadGraphics makes them.
+// DrawSprite and DrawRotated on typical sprites (a 64 x 64 effect frame, a 26 x 51 gun)
+// side by side with SDL2's SDL_BlitSurface with a colour key on the same pixels and with a
+// plain memcpy of the same rows: once with the sprite and its place in the cache (the same
+// sprite drawn at the same place again and again), once cold (each draw takes the next of
+// 512 copies of the sprite, 8 MB or more, to the next place on the back surface).
 //
 // The pack is "Data/Data.pp" in the current folder (run from build/game), or the one given
 // by --pack=PATH, or the one in ../game next to this program's folder.
@@ -33,7 +36,8 @@ platform::SurfacePtr EffectFrame() {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
       const double r = std::hypot(x - 31.5, y - 31.5);
-      s->SetPixel(x, y, r > 28 ? KEY_PIXEL : 0x00FF0000u | (uint32_t(200 - r * 6) << 8) | uint32_t(r));
+      s->SetPixel(x, y,
+                  r > 28 ? KEY_PIXEL : 0x00FF0000u | (uint32_t(200 - r * 6) << 8) | uint32_t(r));
     }
   s->SetColorKey(KEY_PIXEL);
   return s;
@@ -74,7 +78,8 @@ void BM_LoadGraphics(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGraphics)->Unit(benchmark::kMillisecond);
 
-// The same 82 surfaces, each image found by reopening the pack and walking its lengths.
+// The same work entry by entry: each of the 70 pictures found by reopening the pack and
+// walking its lengths; the 12 mirrors made from the loaded pictures as LoadGraphics does.
 void BM_LoadEachImageByWalkingThePack(benchmark::State& state) {
   if (PackMissing(state)) return;
   platform::DisplayDevice dd;
@@ -90,11 +95,13 @@ void BM_LoadEachImageByWalkingThePack(benchmark::State& state) {
     }
     for (int i = 0; i < 12; ++i) {
       mirrored[i].reset();
-      mirrored[i] = LoadPackImage(dd, gPackPath, uint8_t(i));
+      mirrored[i] = dd.CreateSurface(game[i]->Width(), game[i]->Height());
+      SetSurfaceColorKey(mirrored[i].get(), KEY_COLOR);
       MirrorSurface(*game[i], *mirrored[i]);
     }
     benchmark::DoNotOptimize(menu[0].get());
   }
+  state.counters["surfaces"] = dd.LiveSurfaceCount();
 }
 BENCHMARK(BM_LoadEachImageByWalkingThePack)->Unit(benchmark::kMillisecond);
 
@@ -102,77 +109,121 @@ BENCHMARK(BM_LoadEachImageByWalkingThePack)->Unit(benchmark::kMillisecond);
 // Sprites: ours, SDL's colour-keyed blit, memcpy
 
 enum Sprite { kEffect = 0, kGun = 1 };
+enum Cache { kWarm = 0, kCold = 1 };
 
-platform::SurfacePtr SpriteImage(int which) { return which == kEffect ? EffectFrame() : GunImage(); }
+platform::SurfacePtr SpriteImage(int which) {
+  return which == kEffect ? EffectFrame() : GunImage();
+}
 
 void SetSpriteLabel(benchmark::State& state, const platform::Surface& img) {
-  state.SetLabel(std::to_string(img.Width()) + "x" + std::to_string(img.Height()));
+  state.SetLabel(std::to_string(img.Width()) + "x" + std::to_string(img.Height()) +
+                 (state.range(1) == kCold ? ", cold" : ", warm"));
   state.SetItemsProcessed(int64_t(state.iterations()) * img.Width() * img.Height());
 }
 
-void BM_DrawSprite(benchmark::State& state) {
-  auto img = SpriteImage(int(state.range(0)));
-  platform::Surface back(800, 600);
-  const TRect r = img->Bounds();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(DrawSprite(img.get(), &back, r, 300, 200));
-    benchmark::ClobberMemory();
+// The sprites a case draws from and the places it draws to: one sprite at one place when
+// warm; 512 copies (8 MB of effect frames) to places spread over the surface when cold, so
+// that each draw finds neither in the processor's caches.
+struct SpriteSet {
+  std::vector<platform::SurfacePtr> images;
+  std::vector<TPoint> places;
+  SpriteSet(int which, int cache) {
+    const int n = cache == kCold ? 512 : 1;
+    for (int i = 0; i < n; ++i) {
+      images.push_back(SpriteImage(which));
+      // Columns and rows apart by more than a cache line, covering the surface.
+      places.push_back(n == 1 ? TPoint{300, 200} : TPoint{(i * 97) % 700, 80 + (i * 61) % 450});
+    }
   }
-  SetSpriteLabel(state, *img);
+  size_t size() const { return images.size(); }
+};
+
+void BM_DrawSprite(benchmark::State& state) {
+  const SpriteSet set(int(state.range(0)), int(state.range(1)));
+  platform::Surface back(800, 600);
+  const TRect r = set.images[0]->Bounds();
+  size_t k = 0;
+  for (auto _ : state) {
+    const TPoint at = set.places[k];
+    benchmark::DoNotOptimize(
+        DrawSprite(set.images[k].get(), &back, r, int16_t(at.X), int16_t(at.Y)));
+    benchmark::ClobberMemory();
+    if (++k == set.size()) k = 0;
+  }
+  SetSpriteLabel(state, *set.images[0]);
 }
-BENCHMARK(BM_DrawSprite)->Arg(kEffect)->Arg(kGun);
+BENCHMARK(BM_DrawSprite)->ArgsProduct({{kEffect, kGun}, {kWarm, kCold}});
 
 void BM_DrawRotated(benchmark::State& state) {
-  auto img = SpriteImage(int(state.range(0)));
+  const SpriteSet set(int(state.range(0)), int(state.range(1)));
   platform::Surface back(800, 600);
-  const TPoint centre{img->Width() / 2, img->Height() / 2};
+  const platform::Surface& first = *set.images[0];
+  const TPoint centre{first.Width() / 2, first.Height() / 2};
   long double angle = 0.3L;
+  size_t k = 0;
   for (auto _ : state) {
-    DrawRotated(img.get(), &back, centre, angle, uint16_t(img->Width()),
-                uint16_t(img->Height()), 400, 300);
+    const TPoint at = set.places[k];
+    DrawRotated(set.images[k].get(), &back, centre, angle, uint16_t(first.Width()),
+                uint16_t(first.Height()), uint16_t(at.X + 40), uint16_t(at.Y + 40));
     angle += 0.01L;  // a gun follows the pointer: a new angle every frame
     if (angle > 6.2L) angle = 0.3L;
     benchmark::ClobberMemory();
+    if (++k == set.size()) k = 0;
   }
-  SetSpriteLabel(state, *img);
+  SetSpriteLabel(state, first);
 }
-BENCHMARK(BM_DrawRotated)->Arg(kEffect)->Arg(kGun);
+BENCHMARK(BM_DrawRotated)->ArgsProduct({{kEffect, kGun}, {kWarm, kCold}});
 
 // The same pixels in SDL surfaces (XRGB8888), keyed on magenta.
 void BM_SdlBlitSurfaceColorKey(benchmark::State& state) {
-  auto img = SpriteImage(int(state.range(0)));
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(img->Pixels().data()), img->Width(), img->Height(), 32,
-      img->Width() * 4, SDL_PIXELFORMAT_RGB888);
+  const SpriteSet set(int(state.range(0)), int(state.range(1)));
+  std::vector<SDL_Surface*> sources;
+  for (const auto& img : set.images) {
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(img->Pixels().data()), img->Width(), img->Height(), 32,
+        img->Width() * 4, SDL_PIXELFORMAT_RGB888);
+    if (!src || SDL_SetColorKey(src, SDL_TRUE, KEY_PIXEL) != 0) {
+      state.SkipWithError(SDL_GetError());
+      return;
+    }
+    sources.push_back(src);
+  }
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_RGB888);
-  if (!src || !dst || SDL_SetColorKey(src, SDL_TRUE, KEY_PIXEL) != 0) {
+  if (!dst) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  SDL_Rect to{300, 200, 0, 0};
+  size_t k = 0;
   for (auto _ : state) {
-    SDL_Rect d = to;
-    benchmark::DoNotOptimize(SDL_BlitSurface(src, nullptr, dst, &d));
+    SDL_Rect d{set.places[k].X, set.places[k].Y, 0, 0};
+    benchmark::DoNotOptimize(SDL_BlitSurface(sources[k], nullptr, dst, &d));
     benchmark::ClobberMemory();
+    if (++k == set.size()) k = 0;
   }
-  SetSpriteLabel(state, *img);
-  SDL_FreeSurface(src);
+  SetSpriteLabel(state, *set.images[0]);
+  for (SDL_Surface* src : sources) SDL_FreeSurface(src);
   SDL_FreeSurface(dst);
 }
-BENCHMARK(BM_SdlBlitSurfaceColorKey)->Arg(kEffect)->Arg(kGun);
+BENCHMARK(BM_SdlBlitSurfaceColorKey)->ArgsProduct({{kEffect, kGun}, {kWarm, kCold}});
 
 // The sprite's rows copied whole, key pixels and all: the floor for any blit.
 void BM_MemcpyRows(benchmark::State& state) {
-  auto img = SpriteImage(int(state.range(0)));
+  const SpriteSet set(int(state.range(0)), int(state.range(1)));
   platform::Surface back(800, 600);
-  const size_t bytes = size_t(img->Width()) * 4;
+  const platform::Surface& first = *set.images[0];
+  const size_t bytes = size_t(first.Width()) * 4;
+  size_t k = 0;
   for (auto _ : state) {
-    for (int y = 0; y < img->Height(); ++y) std::memcpy(back.Row(200 + y) + 300, img->Row(y), bytes);
+    const platform::Surface& img = *set.images[k];
+    const TPoint at = set.places[k];
+    for (int y = 0; y < img.Height(); ++y)
+      std::memcpy(back.Row(at.Y + y) + at.X, img.Row(y), bytes);
     benchmark::ClobberMemory();
+    if (++k == set.size()) k = 0;
   }
-  SetSpriteLabel(state, *img);
+  SetSpriteLabel(state, first);
 }
-BENCHMARK(BM_MemcpyRows)->Arg(kEffect)->Arg(kGun);
+BENCHMARK(BM_MemcpyRows)->ArgsProduct({{kEffect, kGun}, {kWarm, kCold}});
 
 }  // namespace
 
@@ -190,7 +241,8 @@ int main(int argc, char** argv) {
   }
   argc = kept;
   if (!packGiven && !std::filesystem::exists(gPackPath)) {
-    const auto beside = std::filesystem::path(argv[0]).parent_path() / ".." / "game" / kPackFileName;
+    const auto beside =
+        std::filesystem::path(argv[0]).parent_path() / ".." / "game" / kPackFileName;
     if (std::filesystem::exists(beside)) gPackPath = beside.string();
   }
   // Widget creation plays a sound: give it the headless platform.

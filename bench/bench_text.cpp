@@ -1,6 +1,9 @@
 // Shadowed text with a warm glyph cache, side by side with SDL_ttf's blended rendering of
 // the same text in the same face at the same cell height, blitted onto a surface of the
 // same size (shadow and text: two renders and two blits, as the game draws them).
+// The game asks for fonts by cell height and average width, which stretches the glyphs
+// horizontally; SDL_ttf cannot stretch, so the cases with width 0 (the face's own
+// proportions) are the ones that do the same work as SDL_ttf.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -28,9 +31,15 @@ void BM_DrawShadowText(benchmark::State& state) {
     DrawShadowText(100, 200, height, width, kText, &back, kOrange);
     benchmark::DoNotOptimize(back.Row(200));
   }
-  state.SetLabel(platform::text::ResolvedFontFamily(platform::kGameFace, 800));
+  state.SetLabel(platform::text::ResolvedFontFamily(platform::kGameFace, 800) +
+                 (width == 0 ? ", own proportions" : ", stretched"));
 }
-BENCHMARK(BM_DrawShadowText)->Args({46, 20})->Args({24, 10})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawShadowText)
+    ->Args({46, 20})
+    ->Args({24, 10})
+    ->Args({46, 0})
+    ->Args({24, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_TextExtent(benchmark::State& state) {
   const platform::FontSpec font{32, 20, 700, platform::kGameFace};

@@ -5,12 +5,14 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  libsdl2-dev libfreetype-dev libfontconfig-dev libxmp-dev libcurl4-openssl-dev libasound2-dev
+  libsdl2-dev libfreetype-dev libfontconfig-dev libxmp-dev libcurl4-openssl-dev libasound2-dev libx11-dev
   libcpp-httplib-dev libsqlite3-dev
   fonts-leckerli-one
   libgtest-dev libbenchmark-dev libsdl2-ttf-dev
-  xvfb xauth xdotool x11-utils openbox imagemagick
+  xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
   chromium curl iproute2
+  clang libclang-rt-14-dev
+  desktop-file-utils dpkg-dev file
 )
 
 missing=()

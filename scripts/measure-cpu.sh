@@ -1,21 +1,110 @@
 #!/usr/bin/env bash
-# Measures the CPU time the running game uses over 10 seconds in a virtual X server and
-# prints it as a percentage of one core. Usage: scripts/measure-cpu.sh [build folder]
+# Measures what the running game costs in a virtual X server with a window manager, as a
+# player meets it: the time from starting the program to its first frame on screen, its
+# resident size 5 seconds after the start, and the CPU time it uses over 10 seconds in each
+# of three screens - the main menu, a game in progress and the pause screen - as a
+# percentage of one core (with its resident size at the end of each).
+#
+# With several build folders the runs take turns (ROUNDS rounds, default 3 for several
+# folders, 1 for one), so that they compare in the same conditions, and the median of each
+# folder is printed last.
+# Usage: scripts/measure-cpu.sh [build folder ...]   (default: build)
+# SECONDS_MEASURED changes the 10 seconds. The game runs with SDL's dummy audio output
+# unless SDL_AUDIODRIVER says otherwise, so that the mixer works as on a machine with a
+# sound card.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${1:-build}"
-seconds=10
-cd "$build/game"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" ./korvane &
-  pid=$!
-  sleep 3   # start-up is not part of the measurement
-  ticks() { awk "{print \$14 + \$15}" /proc/$pid/stat; }
-  hz=$(getconf CLK_TCK)
+folders=("$@")
+((${#folders[@]})) || folders=(build)
+rounds="${ROUNDS:-$( ((${#folders[@]} > 1)) && echo 3 || echo 1)}"
+seconds="${SECONDS_MEASURED:-10}"
+for tool in xvfb-run openbox xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed (bash scripts/deps.sh)" >&2; exit 1; }
+done
+
+# One run of one build: prints "startup_ms rss5_mb menu_cpu menu_mb game_cpu game_mb
+# pause_cpu pause_mb".
+measure() {
+  local dir work
+  dir="$(realpath "$1")/game"
+  work="$(mktemp -d)"
+  cp -r "$dir/Data" "$dir/sound" "$work/"
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$dir/korvane" "$work" "$seconds" <<'RUN'
+set -u
+bin="$1"; cd "$2"; seconds="$3"
+openbox >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 1 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
+t0=$(date +%s%N)
+KORVANE_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$bin" 2>err.txt &
+pid=$!
+first=""
+for _ in $(seq 1 500); do
+  first="$(sed -n 's/^korvane: first frame at \([0-9]*\) ns$/\1/p' err.txt)"
+  [ -n "$first" ] && break
+  sleep 0.01
+done
+[ -n "$first" ] || { echo "no first frame reported" >&2; cat err.txt >&2; kill $pid; exit 1; }
+wid="$(xdotool search --sync --onlyvisible --name '^Korvane$' | head -n 1)"
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+sleep_until() {  # seconds after t0
+  local now
+  now=$(date +%s%N)
+  awk -v s="$1" -v t0="$t0" -v now="$now" 'BEGIN { d = s - (now - t0) / 1e9; if (d > 0) system("sleep " d) }'
+}
+rss() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' /proc/$pid/status; }
+ticks() { awk '{print $14 + $15}' /proc/$pid/stat; }
+hz=$(getconf CLK_TCK)
+cpu_over() {  # seconds -> "cpu% rss_mb"
+  local a b t0 t1
   a=$(ticks); t0=$(date +%s.%N)
-  sleep '"$seconds"'
+  sleep "$1"
   b=$(ticks); t1=$(date +%s.%N)
-  kill $pid; wait $pid 2>/dev/null
-  awk -v a=$a -v b=$b -v hz=$hz -v t0=$t0 -v t1=$t1 \
-    "BEGIN { printf \"CPU: %.1f%% of one core over %.1f s\n\", 100*(b-a)/hz/(t1-t0), t1-t0 }"
-'
+  awk -v a="$a" -v b="$b" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v m="$(rss)" \
+    'BEGIN { printf "%.2f %s", 100 * (b - a) / hz / (t1 - t0), m }'
+}
+sleep_until 5
+rss5=$(rss)
+xdotool key space   # leave the intro
+sleep 1
+menu=$(cpu_over "$seconds")
+xdotool key Return  # New game: the sail-in and the banner take 3 seconds
+sleep 4
+game=$(cpu_over "$seconds")
+xdotool key p       # the pause screen
+sleep 1
+pause=$(cpu_over "$seconds")
+kill $pid; wait $pid 2>/dev/null
+kill $wm 2>/dev/null
+echo "$(( (first - t0) / 1000000 )) $rss5 $menu $game $pause"
+RUN
+  rm -rf "$work"
+}
+
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+report() {  # label and the eight figures
+  printf "%-20s start-up %4s ms, %5s MB after 5 s | menu %5.2f%% %5s MB | game %5.2f%% %5s MB | pause %5.2f%% %5s MB\n" "$@"
+}
+
+declare -A results
+for ((r = 1; r <= rounds; r++)); do
+  for f in "${folders[@]}"; do
+    line="$(measure "$f")"
+    # shellcheck disable=SC2086
+    report "$f" $line
+    results[$f]+="$line"$'\n'
+  done
+done
+if ((rounds > 1)); then
+  echo "median of $rounds runs (CPU as a share of one core over ${seconds}s):"
+  for f in "${folders[@]}"; do
+    m=()
+    for col in 1 2 3 4 5 6 7 8; do
+      m+=("$(printf '%s' "${results[$f]}" | awk -v c=$col '{print $c}' | median)")
+    done
+    report "$f" "${m[@]}"
+  done
+fi

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "ResultText.h"
 #include "ScorePage.h"
+#include "TableRequest.h"
 
 // The library's server, with access to its listening socket.
 class HttpServer : public httplib::Server {
@@ -39,6 +39,9 @@ thread_local bool t_routed = false;
 void Refuse(httplib::Response& res, int status, const std::string& reason) {
   res.status = status;
   res.set_content("refused: " + reason + "\n", "text/plain; charset=utf-8");
+}
+void Refuse(httplib::Response& res, const Refusal& refusal) {
+  Refuse(res, refusal.Status, refusal.Reason);
 }
 
 // The request target as it may go into the log: printable ASCII only, cut short.
@@ -76,21 +79,6 @@ void LogRequest(const httplib::Request& req, const httplib::Response& res) {
   }
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-// The only parameter value of key; false when it is missing or given twice.
-bool OneParam(const httplib::Request& req, const char* key, std::string& value) {
-  if (req.get_param_value_count(key) != 1) return false;
-  value = req.get_param_value(key);
-  return true;
-}
-
-bool ParseNumber(const std::string& text, int64_t min, int64_t max, int64_t& value) {
-  if (text.empty() || text.size() > 18) return false;
-  for (const char c : text)
-    if (c < '0' || c > '9') return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() && value >= min && value <= max;
 }
 
 // Pages of the table for this many results; an empty table has one (empty) page.
@@ -202,32 +190,25 @@ ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store)
   });
 
   http.Get("/cgi/version.pl", [this](const httplib::Request& req, httplib::Response& res) {
-    const int kinds =
-        int(req.has_param("version")) + int(req.has_param("hs")) + int(req.has_param("show"));
-    std::string prg;
-    if (kinds != 1) return Refuse(res, 400, "ask for one of version, hs and show");
-    if (!OneParam(req, "prg", prg) || prg != "Korvane") return Refuse(res, 400, "unknown program");
+    TableRequestKind kind{};
+    Refusal refusal;
+    if (!ReadRequestKind(req.params, kind, refusal)) return Refuse(res, refusal);
 
-    if (!req.has_param("show")) {
+    if (kind != TableRequestKind::Show) {
       // Tokens and submissions are for one client and one moment: nothing may keep them.
       res.set_header("Cache-Control", "no-store");
     }
 
-    if (req.has_param("version")) {
-      // Fields: program, protocol version, result type, token lifetime in seconds, token.
+    if (kind == TableRequestKind::Version) {
       const std::string token = tokens_.Issue(Clock::now());
-      res.set_content("Korvane|1|0|" + std::to_string(kTokenLifetime.count()) + "|" + token + "|",
+      res.set_content(VersionReplyText(token, kTokenLifetime.count()),
                       "text/plain; charset=utf-8");
       return;
     }
 
-    if (req.has_param("show")) {
-      std::string type, pageText = "1";
-      if (!OneParam(req, "type", type) || type != "0") return Refuse(res, 404, "no such table");
+    if (kind == TableRequestKind::Show) {
       int64_t page = 1;
-      if (req.has_param("page") &&
-          (!OneParam(req, "page", pageText) || !ParseNumber(pageText, 1, 1000000000, page)))
-        return Refuse(res, 400, "bad page number");
+      if (!ReadShowPage(req.params, page, refusal)) return Refuse(res, refusal);
       // A page past the end shows the last one.
       page = std::min(page, PagesFor(store_.Count()));
       std::vector<StoredResult> rows;
@@ -245,12 +226,8 @@ ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store)
     // A submission.
     if (!limiter_.Allow(req.remote_addr, Clock::now()))
       return Refuse(res, 429, "too many submissions");
-    std::string inf;
-    if (!OneParam(req, "inf", inf)) return Refuse(res, 400, "one inf expected");
-    if (inf.size() > kMaxInfLetters) return Refuse(res, 414, "inf too long");
     SubmittedResult result;
-    std::string why;
-    if (!DecodeResult(inf, result, why)) return Refuse(res, 400, why);
+    if (!ReadSubmission(req.params, result, refusal)) return Refuse(res, refusal);
     if (result.Key != options_.Key) return Refuse(res, 403, "wrong key");
     switch (tokens_.Redeem(result.Token, Clock::now())) {
       case TokenBook::Use::Ok: break;

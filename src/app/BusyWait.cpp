@@ -27,7 +27,8 @@ Handling HandlingOf(platform::EventType type) {
     case EventType::Activate:
     case EventType::Deactivate:
     case EventType::Minimize:
-    case EventType::Restore: return Handling::Hold;
+    case EventType::Restore:
+    case EventType::ControllerLost: return Handling::Hold;
     case EventType::KeyDown:
     case EventType::MouseMove:
     case EventType::MouseDown:

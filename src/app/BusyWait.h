@@ -14,7 +14,7 @@
 //   recorded position), a resize (held at 800 x 600);
 // - passed on at once: key and button releases, so that no key stays held in the devices;
 // - held until work ends, then passed on in their order: activation, deactivation,
-//   minimise and restore, which may rebuild the display;
+//   minimise and restore, which may rebuild the display, and a lost game controller;
 // - dropped: key presses, pointer motion, presses and the wheel, close and maximise
 //   requests, as if they had come while the program was busy.
 // Without a window, work simply runs on the calling thread.

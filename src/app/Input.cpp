@@ -10,7 +10,8 @@
 #include "store/Settings.h"
 
 // Keyboard and mouse handling: the devices, the buffered keys of every screen, pointer
-// motion and presses, the wheel, and the display-mode key.
+// motion and presses, the wheel, and the display-mode key. Game controllers arrive as keys
+// and wheel steps too (platform/sdl/ControllerMap.h).
 
 namespace {
 
@@ -23,6 +24,7 @@ enum : uint8_t {
   kEnter = 28,
   kN = 49,
   kSpace = 57,
+  kPause = 197,  // also a controller's Start button
   kUp = 200,
   kLeft = 203,
   kRight = 205,
@@ -114,7 +116,7 @@ bool KeyPress(TForm1& form, int32_t state, uint8_t key) {
       if (key == kEsc) form.Close();  // asks to exit
       break;
     case gsPlaying:
-      if (key == kP) {
+      if (key == kP || key == kPause) {
         form.TakeSnapshot();
         ScreenState = gsPaused;
         return false;
@@ -131,7 +133,7 @@ bool KeyPress(TForm1& form, int32_t state, uint8_t key) {
       }
       break;
     case gsPaused:
-      if (key == kP || key == kEsc) ScreenState = gsPlaying;
+      if (key == kP || key == kEsc || key == kPause) ScreenState = gsPlaying;
       break;
     case gsEnterName:
       if (IsCharacterKey(key) && NameEdit) NameEdit->AddChar(ScanCodeToChar(key));

@@ -3,10 +3,14 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 
 #include "app/GoToLink.h"
+#include "app/ScreenState.h"
 #include "app/Screens.h"
+#include "app/WidgetHost.h"
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "game/Game.h"
@@ -14,6 +18,7 @@
 #include "gfx/Graphics.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/RunFolder.h"
 #include "store/Settings.h"
 
 TForm1* Form1 = nullptr;
@@ -26,6 +31,8 @@ TRect SavedWindowPos;
 TRect ClientArea;
 TRect ClientAreaOnScreen;
 int32_t MouseX = 0, MouseY = 0;
+
+bool PointerDrivesHighlight() { return Form1 && Form1->FMouseDriven; }
 
 void ResetProgramState() {
   ScreenState = 0;
@@ -76,6 +83,19 @@ void TForm1::FormCreate() {
   SetupDisplay();
   LoadGraphics(*FDirectDraw);
   FDisplayReady = true;
+}
+
+// The first build happens in RunProgram, where a pack that cannot be read ends the program
+// with its one line. A later rebuild (the display-mode switch, the maximise button, the
+// restore of the minimised full screen) reports it the same way and goes on: the slots it
+// could not fill stay empty and the drawing code skips them.
+void TForm1::RebuildDisplay() {
+  try {
+    FormCreate();
+  } catch (const PackError& e) {
+    std::fprintf(stderr, "korvane: %s\n", e.what());
+    FDisplayReady = true;
+  }
 }
 
 void TForm1::FormDestroy() {
@@ -159,7 +179,7 @@ void TForm1::ApplicationEvents1Restore() {
   if (Options.Windowed) {
     window_.SetPosition(SavedWindowPos.Left, SavedWindowPos.Top);
   } else {
-    FormCreate();
+    RebuildDisplay();
     window_.Show();
   }
   FDisplayReady = true;
@@ -176,7 +196,7 @@ void TForm1::SetWindowed(bool Value) {
   Options.Windowed = Value;
   // The display row of the options screen follows the mode.
   if (OptionButtons) OptionButtons->Toggles[0]->Checked = Value;
-  FormCreate();
+  RebuildDisplay();
 }
 
 void TForm1::Close() {
@@ -250,13 +270,10 @@ int TForm1::RenderFrame() {
   if (uint32_t(FFrameStart - FLastFrameEnd) <= 5) return 0;
   if (FAILED(ClearBackSurface())) result = RestoreSurfaces();
   DrawScreen();
-  if (FPrimary && FBackSurface) {
-    if (Options.Windowed)
-      FPrimary->Blt(&ClientArea, FBackSurface.get(), &ClientArea, platform::BLT_WAIT);
-    else
-      FPrimary->BltFast(0, 0, FBackSurface.get(), nullptr, platform::BLTFAST_WAIT);
-    window_.Present(*FPrimary);
-  }
+  // The window stands for the primary surface: the back surface goes to it directly, in
+  // both modes. (A copy into FPrimary first would cost a pass over the whole frame and show
+  // nothing more; FPrimary keeps its part in the restore path, and a lost one shows nothing.)
+  if (FPrimary && !FPrimary->IsLost() && FBackSurface) window_.Present(*FBackSurface);
   FLastFrameEnd = GetTickCount();
   return result;
 }
@@ -328,9 +345,18 @@ void TForm1::Dispatch(const platform::Event& e) {
       if (!resize) window_.SetClientSize(800, 600);
       break;
     }
+    case EventType::ControllerLost:
+      // A controller that goes during a game pauses it, as P does: the player may have
+      // nothing else at hand.
+      if (ScreenState == gsPlaying) {
+        TakeSnapshot();
+        ScreenState = gsPaused;
+      }
+      break;
     case EventType::Expose:
-      // Show the last frame again at once rather than waiting for the next tick.
-      if (FPrimary) window_.Present(*FPrimary);
+      // Show the last frame again at once rather than waiting for the next tick: between
+      // frame steps the back surface holds it.
+      if (FBackSurface) window_.Present(*FBackSurface);
       break;
   }
 }
@@ -343,6 +369,11 @@ void SetUpProgramMemory() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
 int RunProgram() {
   SetUpProgramMemory();
   std::string error;
+  // The run folder first: every file is reached by its relative name from there.
+  if (!platform::EnterRunFolder(error)) {
+    std::fprintf(stderr, "korvane: %s\n", error.c_str());
+    return 1;
+  }
   if (!platform::UseRealPlatform(error)) {
     std::fprintf(stderr, "korvane: %s\n", error.c_str());
     return 1;
@@ -350,6 +381,7 @@ int RunProgram() {
   platform::Window& window = platform::CurrentWindow();
   if (!window.Open("Korvane", 800, 600, error)) {
     std::fprintf(stderr, "korvane: %s\n", error.c_str());
+    platform::ShutdownPlatform();
     return 1;
   }
   Form1 = new TForm1(window);
@@ -359,17 +391,27 @@ int RunProgram() {
     std::fprintf(stderr, "korvane: %s\n", e.what());
     delete Form1;
     Form1 = nullptr;
+    platform::ShutdownPlatform();
     return 1;
   }
   window.Show();
 
   platform::Clock& clock = platform::CurrentClock();
+  // Measuring scripts ask for the moment of the first frame on screen (scripts/measure-cpu.sh).
+  bool reportFirstFrame = std::getenv("KORVANE_REPORT_FIRST_FRAME") != nullptr;
   while (!Form1->Terminated) {
     platform::Event e;
     while (!Form1->Terminated && window.PollEvent(e)) Form1->Dispatch(e);
     if (Form1->Terminated) break;
     bool done = true;
     Form1->ApplicationEvents1Idle(done);
+    if (reportFirstFrame && Form1->FLastFrameEnd != 0) {
+      reportFirstFrame = false;
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      std::fprintf(stderr, "korvane: first frame at %lld ns\n",
+                   (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+    }
     // Frames follow the tick: sleep until it changes or an event arrives, so that the
     // loop does not spin between frames.
     if (!Form1->Terminated) window.WaitEvent(clock.MsUntilNextTick());
@@ -379,5 +421,7 @@ int RunProgram() {
   RunLinkedFile("Play.url");
   delete Form1;
   Form1 = nullptr;
+  // The window and SDL close here, never in a static destructor.
+  platform::ShutdownPlatform();
   return 0;
 }

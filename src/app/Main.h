@@ -87,6 +87,9 @@ class TForm1 {
   bool Terminated = false;
 
  private:
+  // FormCreate for every display build after the first (see Main.cpp).
+  void RebuildDisplay();
+
   platform::Window& window_;
   bool destroyed_ = false;
 };
@@ -118,6 +121,7 @@ void ResetProgramState();
 // which grows by megabytes with every display switch. RunProgram calls it first.
 void SetUpProgramMemory();
 
-// The program: opens the window, runs the message loop until the window closes, then
-// hands the companion files to the desktop. Returns the exit status.
+// The program: enters its run folder (platform/RunFolder.h), opens the window, runs the
+// message loop until the window closes, then hands the companion files to the desktop.
+// Returns the exit status.
 int RunProgram();

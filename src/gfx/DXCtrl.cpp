@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Main.h"
-#include "app/Screens.h"
+#include "app/WidgetHost.h"
 #include "audio/Sound.h"
-#include "game/Game.h"
+#include "game/CurrentGame.h"
 #include "gfx/Graphics.h"
+#include "gfx/PackSizes.h"
 #include "gfx/Text.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
@@ -23,8 +23,7 @@ TDDEdit* NameEdit = nullptr;
 namespace {
 
 constexpr int kClickSound = 0;
-constexpr int kBarWidth = 123, kBarHeight = 17;
-constexpr int kBarImage = 33;        // GameImages slot of the bar's fill
+constexpr int kBarImage = kPackHealthFill;  // GameImages slot k is pack image k
 constexpr int kMaxNameLength = 10;
 
 // The font of the text fields: bold, 32 pixels high, 20 wide on average.
@@ -35,7 +34,7 @@ platform::Surface* MenuImage(uint8_t index) {
 }
 
 // Whether the pointer, not the keys, chooses the highlighted button.
-bool MouseDriven() { return Form1 && Form1->FMouseDriven; }
+bool MouseDriven() { return PointerDrivesHighlight(); }
 
 bool PointerIn(const TRect& r) { return IsInside(r.Left, r.Top, r.Right, r.Bottom, MouseX, MouseY); }
 
@@ -130,17 +129,17 @@ void TDDEdit::Draw(platform::Surface* surface) {
 
 void TDDProgress::Draw(platform::Surface* surface) {
   if (!surface) return;
-  if (Game) {
+  if (int8_t health = 0; CurrentGameHealth(health)) {
     // Round half to even (the default rounding mode), as the bar has always rounded.
-    const double emptied = (100 - Game->Health) / 100.0;
-    const int width = kBarWidth - int(std::nearbyint(kBarWidth * emptied));
-    const TRect from{0, 0, width, kBarHeight};
-    const TRect to{X, Y, X + width, Y + kBarHeight};
+    const double emptied = (100 - health) / 100.0;
+    const int width = kHealthBarWidth - int(std::nearbyint(kHealthBarWidth * emptied));
+    const TRect from{0, 0, width, kHealthBarHeight};
+    const TRect to{X, Y, X + width, Y + kHealthBarHeight};
     // A width of 0 or less (or past the image) is refused by the blit: no fill.
     if (platform::Surface* fill = GameImages[kBarImage].get())
       surface->Blt(&to, fill, &from, platform::BLT_WAIT);
   }
-  DrawRoundFrame(X, Y, kBarWidth, kBarHeight, kBlack, surface);
+  DrawRoundFrame(X, Y, kHealthBarWidth, kHealthBarHeight, kBlack, surface);
 }
 
 // ---- TDDBtnCollection ----
@@ -197,7 +196,7 @@ TDDOptBtnCollection::TDDOptBtnCollection(std::span<const TRect, 7> rects,
                                                    images[size_t(2 * r)], images[size_t(2 * r + 1)]);
   BackButton = std::make_unique<TDDButton>(rects[6], images[6]);
   Edit = std::make_unique<TDDEdit>();
-  Edit->Rect = TRect{284, 420, 562, 455};
+  Edit->Rect = kOptionEditRect;
   Hover = 7;
 }
 
@@ -304,28 +303,25 @@ void TDDTextBtnCollection::UpdateMouseOver() { MouseOver = PointerIn(Rect1) || P
 // ---- The widgets of the menu screens ----
 
 void CreateWidgets() {
+  // The rectangles are those the pack's highlight and marker pictures are painted for.
   if (!MainMenuButtons) {
-    static constexpr TRect rects[] = {{184, 171, 547, 209}, {184, 228, 434, 274},
-                                      {184, 285, 529, 332}, {184, 343, 360, 390},
-                                      {184, 399, 578, 439}, {184, 457, 357, 497}};
     static constexpr uint8_t images[] = {1, 2, 3, 4, 5, 6};
-    MainMenuButtons = new TDDBtnCollection(6, rects, images);
+    MainMenuButtons = new TDDBtnCollection(kMainMenuButtonCount, kMainMenuButtonRects, images);
   }
   if (!ScoreButtons) {
-    static constexpr TRect rects[] = {{364, 522, 573, 549}, {264, 558, 573, 584}, {19, 558, 143, 582}};
+    static constexpr TRect rects[] = {kScoreClearRect, kScoreWorldRect, kBackButtonRect};
     static constexpr uint8_t images[] = {11, 12, 14};
     ScoreButtons = new TDDBtnCollection(3, rects, images);
   }
   if (!HelpButtons) {
-    static constexpr TRect rects[] = {{18, 510, 195, 534}, {446, 510, 567, 533}, {19, 558, 143, 582}};
+    static constexpr TRect rects[] = {kHelpPrevRect, kHelpNextRect, kBackButtonRect};
     static constexpr uint8_t images[] = {15, 16, 14};
     HelpButtons = new TDDBtnCollection(3, rects, images);
   }
   if (!OptionButtons) {
-    static constexpr std::array<TRect, 7> rects = {{{201, 227, 337, 245}, {352, 229, 562, 242},
-                                                    {165, 299, 223, 313}, {239, 299, 294, 311},
-                                                    {173, 369, 231, 382}, {248, 369, 303, 381},
-                                                    {19, 558, 143, 582}}};
+    static constexpr std::array<TRect, 7> rects = {
+        kOptionOnRects[0], kOptionOffRects[0], kOptionOnRects[1], kOptionOffRects[1],
+        kOptionOnRects[2], kOptionOffRects[2], kBackButtonRect};
     static constexpr std::array<uint8_t, 7> images = {9, 17, 8, 18, 8, 18, 14};
     OptionButtons = new TDDOptBtnCollection(rects, images);
   }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "gfx/DXCtrl.h"
+#include "gfx/PackSizes.h"
+#include "platform/LittleEndian.h"
 
 using platform::BmpImage;
 using platform::DisplayDevice;
@@ -43,11 +45,6 @@ namespace {
                   std::to_string(length) + ")");
 }
 
-int32_t LengthAt(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                 (uint32_t(p[3]) << 24));
-}
-
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
@@ -80,7 +77,7 @@ class PackIndex {
         fault_ = Fault::CutShort;
         return;
       }
-      const int32_t length = LengthAt(bytes_.data() + pos);
+      const int32_t length = le::ReadS32(bytes_.data() + pos);
       if (length < 0) {
         fault_ = Fault::NegativeLength;
         faultLength_ = length;
@@ -117,13 +114,35 @@ class PackIndex {
 
 // Decodes one entry and puts it on a new surface with the magenta key; null when the
 // display cannot make the surface.
+[[noreturn]] void ThrowNotBmp(const std::string& file, int index, const std::string& error) {
+  throw PackError(file + ": entry " + std::to_string(index) + " is not a valid BMP picture (" +
+                  error + ")");
+}
+
+// The largest picture the game draws from an entry: the size of its slot in the pack's size
+// table; for entries past the table, the screen.
+PackImageSize LargestFor(int index) {
+  return index >= 0 && index < kPackImageCount ? kPackImageSizes[index]
+                                               : PackImageSize{kScreenWidth, kScreenHeight};
+}
+
 SurfacePtr MakeImageSurface(DisplayDevice& dd, const std::string& file, int index,
                             std::span<const uint8_t> bytes) {
-  BmpImage bitmap;
+  // The size comes first: a few damaged bytes must not make the decoder and the surface
+  // ask for a picture many times larger than anything the game draws.
   std::string error;
+  int width = 0, height = 0;
+  if (!platform::ReadBmpSize(bytes.data(), bytes.size(), width, height, error))
+    ThrowNotBmp(file, index, error);
+  const PackImageSize largest = LargestFor(index);
+  if (width > largest.Width || height > largest.Height)
+    throw PackError(file + ": entry " + std::to_string(index) + " is " + std::to_string(width) +
+                    " x " + std::to_string(height) + " pixels, larger than the " +
+                    std::to_string(largest.Width) + " x " + std::to_string(largest.Height) +
+                    " the game draws there");
+  BmpImage bitmap;
   if (!platform::DecodeBmp(bytes.data(), bytes.size(), bitmap, error))
-    throw PackError(file + ": entry " + std::to_string(index) + " is not a valid BMP picture (" +
-                    error + ")");
+    ThrowNotBmp(file, index, error);
   SurfacePtr surface = dd.CreateSurface(bitmap.Width, bitmap.Height);
   if (!surface) return nullptr;
   CopyBitmapToSurface(surface.get(), &bitmap, 0, 0, 0, 0);
@@ -146,7 +165,7 @@ SurfacePtr LoadPackImage(DisplayDevice& dd, const std::string& fileName, uint8_t
       if (got == 0) ThrowMissing(fileName, index, i);
       ThrowCutShort(fileName, i);
     }
-    const int32_t length = LengthAt(head);
+    const int32_t length = le::ReadS32(head);
     if (length < 0) ThrowNegativeLength(fileName, i, length);
     pos += 4;
     if (length > size - pos) ThrowCutShort(fileName, i);

@@ -12,7 +12,9 @@
 #include "platform/Display.h"
 #include "platform/Surface.h"
 
-// A pack that cannot be read: missing, cut short, index past the end, damaged picture.
+// A pack that cannot be read: missing, cut short, index past the end, damaged picture, or a
+// picture larger than the game draws in its slot (gfx/PackSizes.h; past the table, larger
+// than the screen), which is refused before anything is decoded.
 class PackError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -1,18 +1,17 @@
 #include "platform/Bmp.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
+
+#include "platform/LittleEndian.h"
 
 namespace platform {
 
 namespace {
 
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
-
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
 
@@ -61,8 +60,7 @@ bool DecodeRle(const uint8_t* p, size_t n, bool four, const std::array<uint32_t,
         error = "RLE run lies outside the picture";
         return false;
       }
-      for (uint32_t i = 0; i < a; ++i)
-        put(x + i, four ? ((i & 1) ? (b & 0x0F) : (b >> 4)) : b);
+      for (uint32_t i = 0; i < a; ++i) put(x + i, four ? ((i & 1) ? (b & 0x0F) : (b >> 4)) : b);
       x += a;
     } else if (b == 0) {  // end of line
       if (y >= h) {
@@ -106,11 +104,8 @@ bool DecodeRle(const uint8_t* p, size_t n, bool four, const std::array<uint32_t,
   }
 }
 
-}  // namespace
-
-bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& error) {
-  out = BmpImage{};
-  error.clear();
+// The signature and the info header's size, checked against the data.
+bool CheckHeaders(const uint8_t* data, size_t size, uint32_t& hdrSize, std::string& error) {
   if (!data || size < 18) {
     error = "file is too short for the BMP headers";
     return false;
@@ -119,8 +114,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
     error = "not a BMP file (no BM signature)";
     return false;
   }
-  const uint64_t offBits = U32(data + 10);
-  const uint32_t hdrSize = U32(data + 14);
+  hdrSize = le::Read32(data + 14);
   if (hdrSize != 12 && hdrSize != 40 && hdrSize != 52 && hdrSize != 56 && hdrSize != 108 &&
       hdrSize != 124) {
     error = Fmt("unsupported info header size ", hdrSize);
@@ -130,21 +124,59 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
     error = "info header is cut short";
     return false;
   }
+  return true;
+}
+
+// Width and height as the info header gives them (height negative for top-down rows).
+void HeaderSize(const uint8_t* data, uint32_t hdrSize, int64_t& width, int64_t& height) {
+  const uint8_t* ih = data + 14;
+  if (hdrSize == 12) {
+    width = le::Read16(ih + 4);
+    height = le::Read16(ih + 6);
+  } else {
+    width = int32_t(le::Read32(ih + 4));
+    height = int32_t(le::Read32(ih + 8));
+  }
+}
+
+}  // namespace
+
+bool ReadBmpSize(const uint8_t* data, size_t size, int& width, int& height, std::string& error) {
+  width = height = 0;
+  error.clear();
+  uint32_t hdrSize = 0;
+  if (!CheckHeaders(data, size, hdrSize, error)) return false;
+  int64_t w, h;
+  HeaderSize(data, hdrSize, w, h);
+  if (h < 0) h = -h;
+  if (w <= 0 || h == 0) {
+    error =
+        "picture has no pixels (width " + std::to_string(w) + ", height " + std::to_string(h) + ")";
+    return false;
+  }
+  width = int(std::min<int64_t>(w, INT32_MAX));
+  height = int(std::min<int64_t>(h, INT32_MAX));
+  return true;
+}
+
+bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& error) {
+  out = BmpImage{};
+  error.clear();
+  uint32_t hdrSize = 0;
+  if (!CheckHeaders(data, size, hdrSize, error)) return false;
+  const uint64_t offBits = le::Read32(data + 10);
   const uint8_t* ih = data + 14;
   int64_t width, height;
   uint32_t bpp, compression = kRgb, colorsUsed = 0;
   size_t paletteEntry = 4;
+  HeaderSize(data, hdrSize, width, height);
   if (hdrSize == 12) {
-    width = U16(ih + 4);
-    height = U16(ih + 6);
-    bpp = U16(ih + 10);
+    bpp = le::Read16(ih + 10);
     paletteEntry = 3;
   } else {
-    width = int32_t(U32(ih + 4));
-    height = int32_t(U32(ih + 8));
-    bpp = U16(ih + 14);
-    compression = U32(ih + 16);
-    colorsUsed = U32(ih + 32);
+    bpp = le::Read16(ih + 14);
+    compression = le::Read32(ih + 16);
+    colorsUsed = le::Read32(ih + 32);
   }
   const bool topDown = height < 0;
   if (topDown) height = -height;
@@ -196,7 +228,8 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
         return false;
       }
     }
-    if (!red.Set(U32(masks)) || !green.Set(U32(masks + 4)) || !blue.Set(U32(masks + 8))) {
+    if (!red.Set(le::Read32(masks)) || !green.Set(le::Read32(masks + 4)) ||
+        !blue.Set(le::Read32(masks + 8))) {
       error = "bit-field mask is not one run of bits";
       return false;
     }
@@ -266,7 +299,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
         break;
       case 16:
         for (int64_t x = 0; x < width; ++x) {
-          const uint32_t v = U16(s + 2 * x);
+          const uint32_t v = le::Read16(s + 2 * x);
           d[x] = Rgb(red.Get(v), green.Get(v), blue.Get(v));
         }
         break;
@@ -276,7 +309,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
       case 32:
         if (fields) {
           for (int64_t x = 0; x < width; ++x) {
-            const uint32_t v = U32(s + 4 * x);
+            const uint32_t v = le::Read32(s + 4 * x);
             d[x] = Rgb(red.Get(v), green.Get(v), blue.Get(v));
           }
         } else {

@@ -28,6 +28,11 @@ struct BmpImage {
 constexpr int kBmpMaxSide = 16384;
 constexpr int64_t kBmpMaxPixels = int64_t(1) << 24;
 
+// Reads only the width and the height (as a number of rows, whatever the row order) from the
+// headers of a BMP file, so that a caller can refuse a size before anything is allocated.
+// False with a message when the headers are damaged, as DecodeBmp reports them.
+bool ReadBmpSize(const uint8_t* data, size_t size, int& width, int& height, std::string& error);
+
 // Decodes the complete BMP file in data[0..size). On success fills out and returns true;
 // otherwise leaves out empty, puts a short description of the fault into error and
 // returns false. Pixels that an RLE stream skips (delta and end-of-line escapes) are black.

@@ -1,51 +1,70 @@
 #include "platform/Platform.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/Http.h"
 #include "platform/Shell.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "platform/headless/MemorySoundDevice.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sound/SoundDevice.h"
 
 namespace platform {
 
 namespace {
-std::unique_ptr<Window> g_window;
+// Plain pointers, released only by ShutdownPlatform or a new choice: a static destructor
+// must never tear SDL down (it may run while a library ends the process from inside a call).
+Window* g_window = nullptr;
 HeadlessWindow* g_headlessWindow = nullptr;
-std::unique_ptr<Clock> g_clock;
+Clock* g_clock = nullptr;
 ManualClock* g_manualClock = nullptr;
+
+void Install(Window* window, Clock* clock) {
+  ShutdownPlatform();
+  g_window = window;
+  g_clock = clock;
+  SetClock(clock);
+}
 }  // namespace
 
 bool UseRealPlatform(std::string& error) {
   auto window = std::make_unique<SdlWindow>();
   if (!window->Init(error)) return false;
-  g_window = std::move(window);
-  g_headlessWindow = nullptr;
-  g_clock = std::make_unique<RealClock>();
-  g_manualClock = nullptr;
-  SetClock(g_clock.get());
-  UseSdlSound();
+  Install(window.release(), new RealClock);
+  SetSoundDeviceFactory([] { return OpenSdlSoundDevice(); });
   UseCurlHttp();
   UseXdgShell();
   return true;
 }
 
 void UseHeadlessPlatform() {
-  auto window = std::make_unique<HeadlessWindow>();
-  g_headlessWindow = window.get();
-  g_window = std::move(window);
-  auto clock = std::make_unique<ManualClock>();
-  g_manualClock = clock.get();
-  g_clock = std::move(clock);
-  SetClock(g_clock.get());
-  UseMemorySound();
+  auto* window = new HeadlessWindow;
+  auto* clock = new ManualClock;
+  Install(window, clock);
+  g_headlessWindow = window;
+  g_manualClock = clock;
+  SetSoundDeviceFactory([] { return OpenMemorySoundDevice(); });
   UseHeadlessHttp();
   UseRecordingShell();
 }
 
+void ShutdownPlatform() {
+  CloseActiveSoundDevice();
+  SetSoundDeviceFactory(nullptr);
+  SetClock(nullptr);
+  delete g_clock;
+  g_clock = nullptr;
+  g_manualClock = nullptr;
+  if (g_window) g_window->Close();
+  delete g_window;
+  g_window = nullptr;
+  g_headlessWindow = nullptr;
+}
+
 Window& CurrentWindow() {
-  if (!g_window) UseHeadlessPlatform();
+  if (!g_window)
+    throw std::logic_error("no platform chosen: call UseRealPlatform or UseHeadlessPlatform first");
   return *g_window;
 }
 

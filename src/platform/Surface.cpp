@@ -1,11 +1,13 @@
 #include "platform/Surface.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
 
 Surface::Surface(int width, int height)
-    : width_(width < 0 ? 0 : width), height_(height < 0 ? 0 : height),
+    : width_(width < 0 ? 0 : width),
+      height_(height < 0 ? 0 : height),
       pixels_(size_t(width_) * size_t(height_), 0u) {}
 
 static bool FitsIn(const TRect& r, int w, int h) {
@@ -21,6 +23,16 @@ HRESULT Surface::Blt(const TRect* destRect, const Surface* src, const TRect* src
   if (!FitsIn(d, width_, height_)) return DDERR_INVALIDRECT;
 
   if (flags & BLT_COLORFILL) {
+    if (d.Left == 0 && d.Right == width_) {
+      // Whole rows are one run of memory; black (every frame's clear) is a plain memset.
+      uint32_t* first = Row(d.Top);
+      const size_t count = size_t(d.Height()) * size_t(width_);
+      if (fillPixel == 0)
+        std::memset(first, 0, count * 4);
+      else
+        std::fill_n(first, count, fillPixel);
+      return DD_OK;
+    }
     for (int y = d.Top; y < d.Bottom; ++y) {
       uint32_t* row = Row(y);
       std::fill(row + d.Left, row + d.Right, fillPixel);
@@ -34,28 +46,13 @@ HRESULT Surface::Blt(const TRect* destRect, const Surface* src, const TRect* src
   if (!FitsIn(s, src->width_, src->height_)) return DDERR_INVALIDRECT;
 
   const bool keyed = (flags & BLT_KEYSRC) && src->hasColorKey_;
-  const uint32_t key = src->colorKey_;
   const int dw = d.Width(), dh = d.Height(), sw = s.Width(), sh = s.Height();
   if (dw == sw && dh == sh) {
-    // Same size: row copies (via a temporary when copying within one surface).
-    std::vector<uint32_t> tmp;
-    for (int y = 0; y < dh; ++y) {
-      const uint32_t* from = src->Row(s.Top + y) + s.Left;
-      if (src == this) {
-        tmp.assign(from, from + sw);
-        from = tmp.data();
-      }
-      uint32_t* to = Row(d.Top + y) + d.Left;
-      if (keyed) {
-        for (int x = 0; x < dw; ++x)
-          if (from[x] != key) to[x] = from[x];
-      } else {
-        std::memmove(to, from, size_t(dw) * 4);
-      }
-    }
+    CopyRect(d.Left, d.Top, *src, s, keyed);
     return DD_OK;
   }
-  // Scaled copy, nearest neighbour.
+  // Scaled copy, nearest neighbour; within one surface from a copy of the source.
+  const uint32_t key = src->colorKey_;
   std::vector<uint32_t> copy;
   const Surface* from = src;
   if (src == this) {
@@ -81,16 +78,27 @@ HRESULT Surface::BltFast(int x, int y, const Surface* src, const TRect* srcRect,
   if (src->locked_) return DDERR_SURFACEBUSY;
   const TRect s = srcRect ? *srcRect : src->Bounds();
   if (!FitsIn(s, src->width_, src->height_)) return DDERR_INVALIDRECT;
-  const TRect d{x, y, x + s.Width(), y + s.Height()};
-  if (!FitsIn(d, width_, height_)) return DDERR_INVALIDRECT;
+  // The far edges in 64 bits: a position near the ends of the int range must be refused,
+  // not wrapped round.
+  if (x < 0 || y < 0 || int64_t(x) + s.Width() > width_ || int64_t(y) + s.Height() > height_)
+    return DDERR_INVALIDRECT;
+  CopyRect(x, y, *src, s, (flags & BLTFAST_SRCCOLORKEY) && src->hasColorKey_);
+  return DD_OK;
+}
 
-  const int w = s.Width();
-  const bool keyed = (flags & BLTFAST_SRCCOLORKEY) && src->hasColorKey_;
-  const uint32_t key = src->colorKey_;
+void Surface::CopyRect(int x, int y, const Surface& src, const TRect& s, bool keyed) {
+  const int w = s.Width(), h = s.Height();
+  const uint32_t key = src.colorKey_;
+  const bool same = &src == this;
+  // Within one surface the rows go in the order that reads each source row before it is
+  // overwritten: bottom up when the copy moves down. A row that overlaps itself goes
+  // through a temporary.
+  const bool bottomUp = same && y > s.Top;
   std::vector<uint32_t> tmp;
-  for (int row = 0; row < s.Height(); ++row) {
-    const uint32_t* from = src->Row(s.Top + row) + s.Left;
-    if (src == this) {
+  for (int i = 0; i < h; ++i) {
+    const int row = bottomUp ? h - 1 - i : i;
+    const uint32_t* from = src.Row(s.Top + row) + s.Left;
+    if (same && y == s.Top) {
       tmp.assign(from, from + w);
       from = tmp.data();
     }
@@ -100,9 +108,8 @@ HRESULT Surface::BltFast(int x, int y, const Surface* src, const TRect* srcRect,
       continue;
     }
     // Colour-keyed copy: a select per word, which the compiler turns into vector code.
-    for (int i = 0; i < w; ++i) to[i] = from[i] == key ? to[i] : from[i];
+    for (int k = 0; k < w; ++k) to[k] = from[k] == key ? to[k] : from[k];
   }
-  return DD_OK;
 }
 
 HRESULT Surface::Lock(const TRect* rect, LockedRect& out) {

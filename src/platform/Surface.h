@@ -52,7 +52,10 @@ class Surface {
   HRESULT Unlock();
   bool IsLocked() const { return locked_; }
 
-  void SetColorKey(uint32_t pixel) { colorKey_ = pixel; hasColorKey_ = true; }
+  void SetColorKey(uint32_t pixel) {
+    colorKey_ = pixel;
+    hasColorKey_ = true;
+  }
   void ClearColorKey() { hasColorKey_ = false; }
   bool HasColorKey() const { return hasColorKey_; }
   uint32_t ColorKey() const { return colorKey_; }
@@ -72,6 +75,10 @@ class Surface {
   const std::vector<uint32_t>& Pixels() const { return pixels_; }
 
  private:
+  // Copies rectangle s of src (already checked) to (x, y), colour-keyed or not; src may be
+  // this surface, with the rectangles overlapping.
+  void CopyRect(int x, int y, const Surface& src, const TRect& s, bool keyed);
+
   int width_, height_;
   std::vector<uint32_t> pixels_;
   uint32_t colorKey_ = 0;

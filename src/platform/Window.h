@@ -1,6 +1,8 @@
 // The main window: one 800 x 600 client area titled "Korvane", windowed or full screen,
 // with the events the program reacts to. The real backend is SDL2; the headless one
-// records what was asked of it and plays back scripted events.
+// records what was asked of it and plays back scripted events. Game controllers report
+// through the window as well, as the key and wheel events of the keys they stand in for
+// (sdl/ControllerMap.h).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,8 @@ enum class EventType {
   KeyUp,         // VirtualKey, ScanCode
   Expose,        // the window must be drawn again
   Resize,        // the user changed the client size to X x Y
+  // A game controller was disconnected (the keys it held went up just before).
+  ControllerLost,
 };
 
 struct Event {

@@ -7,27 +7,11 @@
 #include "platform/Http.h"
 #include "store/ScoreCode.h"
 #include "store/Settings.h"
+#include "store/VersionReply.h"
 
 std::string ScoreServerAddress = KORVANE_SCORE_SERVER;
 
 namespace {
-
-// The fifth "|"-separated field of the first request's answer: the text between the
-// fourth and the fifth "|", empty when the answer holds fewer than five.
-std::string VersionToken(std::string_view reply) {
-  std::string_view field;
-  for (int pass = 0; pass < 5; ++pass) {
-    const size_t bar = reply.find('|');
-    if (bar == std::string_view::npos) {
-      // No "|" left: this pass's field is empty and the rest stays as it is.
-      field = {};
-      continue;
-    }
-    field = reply.substr(0, bar);
-    reply.remove_prefix(bar + 1);
-  }
-  return std::string(field);
-}
 
 // The result text, "0"-padded to a multiple of 5 characters.
 std::string ResultText(const std::string& name, int score, char key, const std::string& p,

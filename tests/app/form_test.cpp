@@ -1,6 +1,9 @@
 // The main window's life cycle, window events and frame step on the headless platform.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "app/Main.h"
 #include "audio/Music.h"
 #include "game/Game.h"
@@ -243,6 +246,49 @@ TEST_F(WindowEvents, AModeSwitchKeepsTheGameAndGivesFreshSurfaces) {
   EXPECT_TRUE(window->Sizeable());
   EXPECT_FALSE(window->IsFullscreen());
   EXPECT_EQ(form->FDirectDraw->ModeWidth(), 1920) << "back to the recorded desktop mode";
+}
+
+// Runs the test's current folder elsewhere for the life of the object.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(saved_); }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+TEST_F(WindowEvents, APackThatGoesMissingIsReportedOnEveryLaterRebuildAndTheProgramGoesOn) {
+  using platform::EventType;
+  const auto empty = std::filesystem::path(testing::TempDir()) / "korvane_no_pack";
+  std::filesystem::create_directories(empty);
+  InFolder away(empty);
+  struct Case {
+    const char* what;
+    platform::Event event;
+    bool windowedAfter;
+  } cases[] = {
+      {"Alt+Enter to full screen", {.Type = EventType::KeyDown, .VirtualKey = 13, .Alt = true}, false},
+      {"restore of the minimised full screen", {.Type = EventType::Restore}, false},
+      {"Alt+Enter back to the window", {.Type = EventType::KeyDown, .VirtualKey = 13, .Alt = true}, true},
+      {"maximise", {.Type = EventType::Maximize}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(form->Dispatch(c.event));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "korvane: Data/Data.pp: cannot open the picture pack (No such file or directory)\n");
+    EXPECT_EQ(Options.Windowed, c.windowedAfter);
+    EXPECT_EQ(window->IsFullscreen(), !c.windowedAfter);
+    EXPECT_TRUE(form->FDisplayReady) << "the display is built; only its pictures are missing";
+    ASSERT_TRUE(form->FBackSurface);
+  }
+  // The frame step goes on with what it has.
+  clock->Advance(16);
+  EXPECT_NO_THROW(form->RenderFrame());
 }
 
 TEST_F(WindowEvents, TheSnapshotCopiesTheLastPresentedFrame) {

@@ -11,7 +11,7 @@
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "store/Settings.h"
-#include "platform/sound/SoundDevice.h"
+#include "platform/headless/MemorySoundDevice.h"
 
 class AudioTest : public ::testing::Test {
  protected:
@@ -26,7 +26,7 @@ class AudioTest : public ::testing::Test {
   void TearDown() override {
     StopTune();
     CloseSoundDevice();
-    platform::UseMemorySound();
+    platform::SetSoundDeviceFactory([] { return platform::OpenMemorySoundDevice(); });
   }
 
   platform::SoundDevice& Device() { return *platform::ActiveSoundDevice(); }

@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "gfx/PackSizes.h"
+#include "platform/LittleEndian.h"
 
 namespace {
-
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
 
 struct Entry {
   size_t offset;       // of the payload in the pack
@@ -28,7 +25,7 @@ class PackSizesTest : public ::testing::Test {
     pack_.assign(std::istreambuf_iterator<char>(in), {});
     size_t at = 0;
     while (at + 4 <= pack_.size()) {
-      const uint32_t len = Le32(pack_, at);
+      const uint32_t len = le::Read32(pack_.data() + at);
       ASSERT_LE(at + 4 + len, pack_.size()) << "entry " << entries_.size() << " is cut short";
       entries_.push_back({at + 4, len});
       at += 4 + len;
@@ -48,10 +45,10 @@ TEST_F(PackSizesTest, EveryEntryIsABmpOfTheTabledSize) {
     const size_t p = e.offset;
     EXPECT_EQ(pack_[p], 'B');
     EXPECT_EQ(pack_[p + 1], 'M');
-    EXPECT_EQ(Le32(pack_, p + 2), e.length) << "BMP file size differs from the entry length";
-    EXPECT_GE(Le32(pack_, p + 14), 40u) << "not a BITMAPINFOHEADER or later";
-    const int32_t width = int32_t(Le32(pack_, p + 18));
-    const int32_t height = int32_t(Le32(pack_, p + 22));
+    EXPECT_EQ(le::Read32(pack_.data() + p + 2), e.length) << "BMP file size differs from the entry length";
+    EXPECT_GE(le::Read32(pack_.data() + p + 14), 40u) << "not a BITMAPINFOHEADER or later";
+    const int32_t width = int32_t(le::Read32(pack_.data() + p + 18));
+    const int32_t height = int32_t(le::Read32(pack_.data() + p + 22));
     EXPECT_EQ(width, kPackImageSizes[i].Width);
     EXPECT_EQ(height < 0 ? -height : height, kPackImageSizes[i].Height);
   }

@@ -6,9 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "gfx/BmpFixtures.h"
 #include "gfx/DXCtrl.h"
 #include "gfx/Graphics.h"
+#include "platform/LittleEndian.h"
+#include "support/BmpFixtures.h"
 
 using namespace fixtures;
 using platform::Surface;
@@ -82,12 +83,13 @@ TEST_F(PackTest, EntryIsFoundAfterTheLengthsAndPayloadsBeforeIt) {
 }
 
 TEST_F(PackTest, FirstEntryLoadsOntoAKeyedSurfaceOfItsSize) {
-  // A 200 x 88 sea tile with magenta holes, followed by an entry that is not a picture.
+  // A unit body of slot 0's full size (94 x 29) with magenta holes, followed by an entry
+  // that is not a picture.
   Picture tile;
-  tile.w = 200;
-  tile.h = 88;
-  for (int y = 0; y < 88; ++y)
-    for (int x = 0; x < 200; ++x)
+  tile.w = 94;
+  tile.h = 29;
+  for (int y = 0; y < 29; ++y)
+    for (int x = 0; x < 94; ++x)
       tile.pixels.push_back((x + y) % 7 == 0 ? KEY_PIXEL : 0x102030u + uint32_t(x));
   const std::string path = WritePack({EncodeBmp(tile, Encoding{}), {'n', 'o', 't'}});
 
@@ -95,12 +97,12 @@ TEST_F(PackTest, FirstEntryLoadsOntoAKeyedSurfaceOfItsSize) {
   ExpectPicture(s, tile);
 
   // Its magenta pixels are not drawn by a colour-keyed blit.
-  Surface dest(200, 88);
+  Surface dest(94, 29);
   const TRect all = dest.Bounds();
   dest.Blt(&all, nullptr, nullptr, platform::BLT_COLORFILL, 0x777777);
   ASSERT_EQ(dest.BltFast(0, 0, s.get(), nullptr, platform::BLTFAST_SRCCOLORKEY), DD_OK);
-  for (int y = 0; y < 88; ++y)
-    for (int x = 0; x < 200; ++x)
+  for (int y = 0; y < 29; ++y)
+    for (int x = 0; x < 94; ++x)
       ASSERT_EQ(dest.Pixel(x, y), (x + y) % 7 == 0 ? 0x777777u : tile.At(x, y)) << x << "," << y;
 }
 
@@ -281,6 +283,62 @@ TEST_F(PackTest, DamagedPackStopsTheLoadAtItsFirstBadEntry) {
       }
     }
     for (int k = 0; k < 12; ++k) EXPECT_EQ(MirroredImages[k].get(), oldMirror[k]) << "mirror " << k;
+  }
+}
+
+// An RLE8 entry of a few dozen bytes that claims to be w x h pixels: the stream ends the
+// picture at once, so every pixel would be black.
+std::vector<uint8_t> TinyRleClaiming(int w, int h) {
+  Picture one;
+  one.w = 1;
+  one.h = 1;
+  one.pixels = {0x000000};
+  one.palette = {0x000000};
+  Encoding rle;
+  rle.bpp = 8;
+  rle.compression = kRle8;
+  std::vector<uint8_t> bmp = EncodeBmp(one, rle);
+  bmp.resize(le::Read32(bmp.data() + 10));
+  bmp.insert(bmp.end(), {0, 1});  // end of picture
+  le::Put32(bmp.data() + 2, uint32_t(bmp.size()));
+  le::Put32(bmp.data() + 18, uint32_t(w));
+  le::Put32(bmp.data() + 22, uint32_t(h));
+  return bmp;
+}
+
+TEST_F(PackTest, EntriesLargerThanTheGameDrawsInTheirSlotAreRefusedBeforeDecoding) {
+  struct Case {
+    const char* name;
+    int index, w, h;
+    bool refused;
+  } cases[] = {
+      {"health fill claiming 16384 x 1024", 33, 16384, 1024, true},
+      {"health fill of its own size", 33, 123, 17, false},
+      {"health fill one pixel wider", 33, 124, 17, true},
+      {"menu background of its own size", 40, 800, 600, false},
+      {"menu background one row taller", 40, 800, 601, true},
+      {"smaller than its slot", 62, 100, 40, false},
+      {"an entry after the game's 70, larger than the screen", 75, 801, 600, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto entries = PackEntries(76);
+    entries[size_t(c.index)] = TinyRleClaiming(c.w, c.h);
+    ASSERT_LT(entries[size_t(c.index)].size(), 80u);
+    const std::string path = WritePack(entries);
+    const std::string message = ErrorOf([&] { LoadPackImage(dd_, path, uint8_t(c.index)); });
+    if (c.refused) {
+      EXPECT_EQ(message.rfind(path + ": entry " + std::to_string(c.index) + " is " + std::to_string(c.w) +
+                                  " x " + std::to_string(c.h) + " pixels, larger than ",
+                              0),
+                0u)
+          << message;
+      if (c.index < 70) {
+        EXPECT_EQ(ErrorOf([&] { LoadGraphics(dd_, path); }), message) << "the full load stops there too";
+      }
+    } else {
+      EXPECT_EQ(message, "(no PackError)");
+    }
   }
 }
 

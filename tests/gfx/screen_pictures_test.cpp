@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/BmpFixtures.h"
+#include "support/BmpFixtures.h"
 #include "gfx/DXCtrl.h"
 #include "gfx/Palette.h"
 #include "gfx/ScreenArt.h"

@@ -1,6 +1,9 @@
 // Software surfaces: the copy and fill rules the drawing code relies on.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/Surface.h"
 
 namespace {
@@ -77,6 +80,85 @@ TEST(SurfaceBlt, FillsScalesAndRefuses) {
   EXPECT_EQ(dest.Blt(&zeroWidth, &src, nullptr, platform::BLT_WAIT), DDERR_INVALIDRECT);
   EXPECT_EQ(dest.Blt(&outside, nullptr, nullptr, platform::BLT_COLORFILL, 0), DDERR_INVALIDRECT);
   EXPECT_EQ(dest.Pixel(5, 5), 9u);
+}
+
+// Every pixel its own value, with some key pixels among them.
+void Number(Surface& s) {
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x) s.SetPixel(x, y, (x + y) % 5 == 0 ? KEY_PIXEL : uint32_t(100 * y + x));
+  s.SetColorKey(KEY_PIXEL);
+}
+
+TEST(SurfaceCopies, WithinOneSurfaceOverlappingRectanglesCopyTheSourceAsItWas) {
+  struct Case {
+    const char* what;
+    TRect from;
+    TPoint to;
+  } cases[] = {
+      {"down by one row", {2, 1, 12, 9}, {2, 2}},
+      {"up by one row", {2, 2, 12, 10}, {2, 1}},
+      {"right by three", {1, 1, 11, 9}, {4, 1}},
+      {"left by three", {4, 1, 14, 9}, {1, 1}},
+      {"down and right", {0, 0, 10, 8}, {3, 2}},
+      {"up and left", {3, 2, 13, 10}, {0, 0}},
+      {"onto itself", {2, 2, 10, 10}, {2, 2}},
+  };
+  for (const Case& c : cases) {
+    for (int method = 0; method < 4; ++method) {
+      SCOPED_TRACE(testing::Message() << c.what << ", method " << method);
+      Surface s(16, 12), before(16, 12);
+      Number(s);
+      Number(before);
+      const bool keyed = method & 1;
+      const TRect to{c.to.X, c.to.Y, c.to.X + c.from.Width(), c.to.Y + c.from.Height()};
+      if (method < 2)
+        ASSERT_EQ(s.BltFast(c.to.X, c.to.Y, &s, &c.from, keyed ? platform::BLTFAST_SRCCOLORKEY : 0), DD_OK);
+      else
+        ASSERT_EQ(s.Blt(&to, &s, &c.from, keyed ? platform::BLT_KEYSRC : 0), DD_OK);
+      for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) {
+          uint32_t want = before.Pixel(x, y);
+          if (x >= to.Left && x < to.Right && y >= to.Top && y < to.Bottom) {
+            const uint32_t p = before.Pixel(c.from.Left + x - to.Left, c.from.Top + y - to.Top);
+            if (!keyed || p != KEY_PIXEL) want = p;
+          }
+          ASSERT_EQ(s.Pixel(x, y), want) << "at " << x << "," << y;
+        }
+    }
+  }
+}
+
+TEST(SurfaceCopies, HugePositionsAreRefusedWithoutOverflow) {
+  Surface dest(8, 8), src(4, 4);
+  for (int x : {INT32_MAX, INT32_MAX - 2, INT32_MIN, INT32_MIN + 1}) {
+    EXPECT_EQ(dest.BltFast(x, 0, &src, nullptr, 0), DDERR_INVALIDRECT) << x;
+    EXPECT_EQ(dest.BltFast(0, x, &src, nullptr, 0), DDERR_INVALIDRECT) << x;
+  }
+  const TRect huge{INT32_MAX - 2, 0, INT32_MAX, 4};
+  EXPECT_EQ(dest.Blt(&huge, &src, nullptr, 0), DDERR_INVALIDRECT);
+  EXPECT_EQ(dest.Blt(nullptr, &src, &huge, 0), DDERR_INVALIDRECT);
+}
+
+TEST(SurfaceBlt, ColourFillsCoverTheirRectangleOnly) {
+  struct Case {
+    TRect rect;
+    uint32_t pixel;
+  } cases[] = {
+      {{0, 0, 8, 6}, 0},           // the whole surface, black: the frame's clear
+      {{0, 2, 8, 4}, 0x00123456},  // whole rows in a colour
+      {{0, 1, 8, 3}, 0},           // whole rows, black
+      {{2, 1, 5, 5}, 0x00ABCDEF},  // a part of some rows
+  };
+  for (const Case& c : cases) {
+    Surface s(8, 6);
+    Fill(s, 7);
+    ASSERT_EQ(s.Blt(&c.rect, nullptr, nullptr, platform::BLT_COLORFILL, c.pixel), DD_OK);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool inside = x >= c.rect.Left && x < c.rect.Right && y >= c.rect.Top && y < c.rect.Bottom;
+        ASSERT_EQ(s.Pixel(x, y), inside ? c.pixel : 7u) << x << "," << y;
+      }
+  }
 }
 
 TEST(SurfaceState, LostAndLockedSurfacesRefuseWork) {

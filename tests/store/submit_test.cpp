@@ -315,8 +315,9 @@ TEST_F(SubmitOverCurl, AResultSentToTheRealServerIsOnItsPage) {
   EXPECT_NE(page.Body.find("SUBMITTER"), std::string::npos);
   EXPECT_NE(page.Body.find("424242"), std::string::npos);
   EXPECT_NE(page.Body.find("FROMTEST"), std::string::npos);
-  EXPECT_NE(server.Log().find("/cgi/version.pl?hs&prg=Korvane&inf="), std::string::npos);
+  // The log is whole once the server has ended and its reader has read to the end.
   EXPECT_EQ(server.Stop(), 0);
+  EXPECT_NE(server.Log().find("/cgi/version.pl?hs&prg=Korvane&inf="), std::string::npos);
 }
 
 }  // namespace

@@ -7,11 +7,12 @@
 #include "AssetGen.h"
 
 int main(int argc, char** argv) {
-  std::string runDir = ".", genDir = ".", preview = "pack-preview.bmp";
+  std::string runDir = ".", genDir = ".", preview = "pack-preview.bmp", icons;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--run-dir")) runDir = argv[i + 1];
     else if (!std::strcmp(argv[i], "--gen-dir")) genDir = argv[i + 1];
     else if (!std::strcmp(argv[i], "--preview")) preview = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--icons")) icons = argv[i + 1];
     else {
       std::fprintf(stderr, "assetgen: unknown option %s\n", argv[i]);
       return 2;
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     WritePictures(runDir, preview);
     WriteSounds(genDir);
     WriteTunes(runDir);
+    if (!icons.empty()) WriteIcons(icons);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: %s\n", e.what());
     return 1;

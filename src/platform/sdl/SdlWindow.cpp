@@ -2,12 +2,73 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "platform/sdl/Presenter.h"
+#include "platform/sdl/X11Session.h"
 
 namespace platform {
 
+namespace {
+
+// SDL's stand-ins for a display: they draw into memory, so a program on them runs invisibly.
+bool IsStandInDriver(std::string_view driver) {
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// Whether a comma-separated SDL_VIDEODRIVER list names the driver.
+bool ListNames(std::string_view list, std::string_view driver) {
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    if (list.substr(0, comma) == driver) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The drivers that can show a window, in SDL's order of preference. Wayland only when a
+// compositor's socket can be found: its library prints an error of its own otherwise.
+std::string DisplayDrivers() {
+  const std::string runtime = Env("XDG_RUNTIME_DIR");
+  std::error_code ec;
+  const bool wayland = !Env("WAYLAND_DISPLAY").empty() ||
+                       (!runtime.empty() && std::filesystem::exists(runtime + "/wayland-0", ec));
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view name = SDL_GetVideoDriver(i);
+    if (IsStandInDriver(name) || (name == "wayland" && !wayland)) continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
+}
+
+std::string NoDisplayReason() {
+  const std::string x = Env("DISPLAY"), wayland = Env("WAYLAND_DISPLAY");
+  if (x.empty() && wayland.empty()) return "DISPLAY is not set (no X11 or Wayland session)";
+  std::string which;
+  if (!x.empty()) which = "DISPLAY=" + x;
+  if (!wayland.empty())
+    which += (which.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+  return "no display answers at " + which;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow() = default;
+
 SdlWindow::~SdlWindow() {
   Close();
+  controllers_.Stop();
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -16,63 +77,80 @@ bool SdlWindow::Init(std::string& error) {
   // Ctrl+C and SIGTERM end the program as usual instead of becoming close requests that
   // the game may refuse.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Without a display SDL would fall back to a driver that draws into memory: the game
+  // would run invisibly. Those drivers are used only when SDL_VIDEODRIVER names them.
+  const std::string asked = Env("SDL_VIDEODRIVER");
+  if (asked.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, DisplayDrivers().c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open the display: ") + SDL_GetError();
+    error = "cannot open the display: " +
+            (asked.empty() ? NoDisplayReason() : std::string(SDL_GetError()));
+    return false;
+  }
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (IsStandInDriver(driver) && !ListNames(asked, driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "cannot open the display: " + NoDisplayReason();
     return false;
   }
   videoStarted_ = true;
+  if (driver == "x11") EndOnLostX11Connection();
+  // Controllers are welcome, not needed.
+  controllers_.Start();
   return true;
 }
 
 bool SdlWindow::Open(const std::string& title, int clientW, int clientH, std::string& error) {
   clientW_ = clientW;
   clientH_ = clientH;
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             clientW, clientH, SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW,
+                             clientH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    error = std::string("cannot draw into the window: ") + SDL_GetError();
+  presenter_ = OpenPresenter(window_, error);
+  if (!presenter_) {
     Close();
     return false;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  SDL_RenderSetLogicalSize(renderer_, clientW, clientH);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                               clientW, clientH);
-  if (!texture_) {
-    error = std::string("cannot create the window picture: ") + SDL_GetError();
-    Close();
-    return false;
-  }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  forcePresent_ = true;
   return true;
 }
 
 void SdlWindow::Close() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  presenter_.reset();
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
 }
 
+std::string SdlWindow::PresenterName() const { return presenter_ ? presenter_->Name() : ""; }
+
+PictureView SdlWindow::View() {
+  int w = clientW_, h = clientH_;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return PictureView::Fit(w, h, clientW_, clientH_);
+}
+
 bool SdlWindow::PollEvent(Event& e) {
-  SDL_Event ev;
-  while (SDL_PollEvent(&ev)) {
-    if (Translate(ev, e)) return true;
+  for (;;) {
+    if (!pending_.empty()) {
+      e = pending_.front();
+      pending_.pop_front();
+      return true;
+    }
+    SDL_Event ev;
+    if (!SDL_PollEvent(&ev)) return false;
+    if (controllers_.Translate(ev, pending_)) continue;
+    // The keys a controller holds go up before the program hears of the focus loss.
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+      controllers_.ReleaseAll(pending_);
+    Event out;
+    if (Translate(ev, out)) pending_.push_back(out);
   }
-  return false;
 }
 
 void SdlWindow::WaitEvent(uint32_t timeoutMs) {
+  if (!pending_.empty()) return;
   // Leaves the event in the queue for PollEvent.
   SDL_WaitEventTimeout(nullptr, int(timeoutMs));
 }
@@ -80,50 +158,57 @@ void SdlWindow::WaitEvent(uint32_t timeoutMs) {
 bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
   out = Event{};
   switch (in.type) {
-    case SDL_QUIT:
-      out.Type = EventType::CloseRequest;
-      return true;
+    case SDL_QUIT: out.Type = EventType::CloseRequest; return true;
     case SDL_WINDOWEVENT:
       switch (in.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.Type = EventType::Activate; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out.Type = EventType::Deactivate; return true;
-        case SDL_WINDOWEVENT_MINIMIZED: out.Type = EventType::Minimize; return true;
-        case SDL_WINDOWEVENT_RESTORED: out.Type = EventType::Restore; return true;
-        case SDL_WINDOWEVENT_MAXIMIZED: out.Type = EventType::Maximize; return true;
-        case SDL_WINDOWEVENT_MOVED: out.Type = EventType::Move; return true;
-        case SDL_WINDOWEVENT_CLOSE: out.Type = EventType::CloseRequest; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: return events_.Translate(WindowChange::FocusGained, out);
+        case SDL_WINDOWEVENT_FOCUS_LOST: return events_.Translate(WindowChange::FocusLost, out);
+        case SDL_WINDOWEVENT_MINIMIZED: return events_.Translate(WindowChange::Minimized, out);
+        case SDL_WINDOWEVENT_MAXIMIZED: return events_.Translate(WindowChange::Maximized, out);
+        case SDL_WINDOWEVENT_RESTORED: return events_.Translate(WindowChange::Restored, out);
+        case SDL_WINDOWEVENT_MOVED: return events_.Translate(WindowChange::Moved, out);
+        case SDL_WINDOWEVENT_CLOSE: return events_.Translate(WindowChange::Close, out);
         case SDL_WINDOWEVENT_EXPOSED:
           forcePresent_ = true;
-          out.Type = EventType::Expose;
-          return true;
+          return events_.Translate(WindowChange::Exposed, out);
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          // The program decides whether a size change made by the user stands; the
-          // renderer scales the picture in the meantime.
-          if (fullscreen_ || (in.window.data1 == clientW_ && in.window.data2 == clientH_)) return false;
+          // The program decides whether a size change made by the user stands; the picture
+          // is scaled to the window in the meantime.
+          forcePresent_ = true;
+          if (fullscreen_ || (in.window.data1 == clientW_ && in.window.data2 == clientH_))
+            return false;
           out.Type = EventType::Resize;
           out.X = in.window.data1;
           out.Y = in.window.data2;
           return true;
         default: return false;
       }
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       out.Type = EventType::MouseMove;
+      const PictureView view = View();
       if (!relative_) {
-        lastX_ = in.motion.x;
-        lastY_ = in.motion.y;
+        const TPoint at = view.ToPicture(in.motion.x, in.motion.y);
+        lastX_ = at.X;
+        lastY_ = at.Y;
       }
       out.X = lastX_;
       out.Y = lastY_;
-      out.DX = in.motion.xrel;
-      out.DY = in.motion.yrel;
+      const TPoint moved = view.MotionToPicture(in.motion.xrel, in.motion.yrel, motionCarry_);
+      out.DX = moved.X;
+      out.DY = moved.Y;
       return true;
+    }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
       out.Type = in.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
-      out.X = in.button.x;
-      out.Y = in.button.y;
-      out.Button = in.button.button == SDL_BUTTON_LEFT ? 1 : in.button.button == SDL_BUTTON_MIDDLE ? 2 : 3;
+      const TPoint at = View().ToPicture(in.button.x, in.button.y);
+      out.X = at.X;
+      out.Y = at.Y;
+      out.Button = in.button.button == SDL_BUTTON_LEFT     ? 1
+                   : in.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                           : 3;
       return true;
+    }
     case SDL_MOUSEWHEEL:
       if (in.wheel.y == 0) return false;
       out.Type = EventType::MouseWheel;
@@ -136,28 +221,37 @@ bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
       out.VirtualKey = VirtualKeyFromSdl(in.key.keysym.sym);
       out.Alt = (in.key.keysym.mod & KMOD_ALT) != 0;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
   fullscreen_ = fullscreen;
   if (!window_) return;
-  if (!fullscreen && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(window_);
+  if (!fullscreen) {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
+    ClearMaximizedState(window_);
+  }
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // SDL ignores border changes in full screen: the border asked for meanwhile is applied
+  // now that the window is back.
+  if (!fullscreen) SDL_SetWindowBordered(window_, border_ ? SDL_TRUE : SDL_FALSE);
   forcePresent_ = true;
 }
 
 void SdlWindow::SetBorder(bool sizeableWithCaption) {
-  if (!window_) return;
-  SDL_SetWindowBordered(window_, sizeableWithCaption ? SDL_TRUE : SDL_FALSE);
+  border_ = sizeableWithCaption;
+  if (window_ && !fullscreen_) SDL_SetWindowBordered(window_, border_ ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlWindow::SetClientSize(int w, int h) {
   clientW_ = w;
   clientH_ = h;
-  if (window_ && !fullscreen_) SDL_SetWindowSize(window_, w, h);
+  if (!window_ || fullscreen_) return;
+  // A window the window manager keeps maximised (also in one direction only, which SDL does
+  // not count as maximised) would stay at the maximised size.
+  ClearMaximizedState(window_);
+  SDL_SetWindowSize(window_, w, h);
 }
 
 void SdlWindow::Borders(int& top, int& left, int& bottom, int& right) {
@@ -207,16 +301,9 @@ void SdlWindow::Show() {
 }
 
 void SdlWindow::Present(const Surface& picture) {
-  if (!texture_) return;
-  // Handing a frame to the window system costs far more than comparing it with the last
-  // one, and menu screens repeat the same picture for many frames: skip unchanged frames.
-  if (!forcePresent_ && picture.Pixels() == shown_) return;
+  if (!presenter_) return;
+  presenter_->Present(picture, forcePresent_);
   forcePresent_ = false;
-  shown_ = picture.Pixels();
-  SDL_UpdateTexture(texture_, nullptr, picture.Row(0), picture.Width() * 4);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
 }
 
 int SdlWindow::ShowCursor(bool show) {
@@ -234,98 +321,8 @@ void SdlWindow::SetRelativeMouse(bool on) {
 
 void SdlWindow::WarpCursor(int x, int y) {
   if (!window_) return;
-  // Client coordinates of the 800 x 600 picture: convert through the renderer's scaling.
-  float wx = float(x), wy = float(y);
-  int outW = clientW_, outH = clientH_, winW = clientW_, winH = clientH_;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  SDL_GetWindowSize(window_, &winW, &winH);
-  SDL_Rect vp;
-  float sx = 1, sy = 1;
-  SDL_RenderGetViewport(renderer_, &vp);
-  SDL_RenderGetScale(renderer_, &sx, &sy);
-  const float toWinX = outW ? float(winW) / float(outW) : 1.f;
-  const float toWinY = outH ? float(winH) / float(outH) : 1.f;
-  wx = (float(vp.x) + wx) * sx * toWinX;
-  wy = (float(vp.y) + wy) * sy * toWinY;
-  SDL_WarpMouseInWindow(window_, int(wx), int(wy));
-}
-
-uint8_t GameScanCodeFromSdl(int sc) {
-  // Letters in keyboard order, as the scan codes number them.
-  static const uint8_t letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return letters[sc - SDL_SCANCODE_A];
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return uint8_t(2 + (sc - SDL_SCANCODE_1));
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return uint8_t(59 + (sc - SDL_SCANCODE_F1));
-  switch (sc) {
-    case SDL_SCANCODE_ESCAPE: return 1;
-    case SDL_SCANCODE_MINUS: return 12;
-    case SDL_SCANCODE_EQUALS: return 13;
-    case SDL_SCANCODE_BACKSPACE: return 14;
-    case SDL_SCANCODE_TAB: return 15;
-    case SDL_SCANCODE_LEFTBRACKET: return 26;
-    case SDL_SCANCODE_RIGHTBRACKET: return 27;
-    case SDL_SCANCODE_RETURN: return 28;
-    case SDL_SCANCODE_LCTRL: return 29;
-    case SDL_SCANCODE_SEMICOLON: return 39;
-    case SDL_SCANCODE_APOSTROPHE: return 40;
-    case SDL_SCANCODE_GRAVE: return 41;
-    case SDL_SCANCODE_LSHIFT: return 42;
-    case SDL_SCANCODE_BACKSLASH: return 43;
-    case SDL_SCANCODE_COMMA: return 51;
-    case SDL_SCANCODE_PERIOD: return 52;
-    case SDL_SCANCODE_SLASH: return 53;
-    case SDL_SCANCODE_RSHIFT: return 54;
-    case SDL_SCANCODE_KP_MULTIPLY: return 55;
-    case SDL_SCANCODE_LALT: return 56;
-    case SDL_SCANCODE_SPACE: return 57;
-    case SDL_SCANCODE_CAPSLOCK: return 58;
-    case SDL_SCANCODE_F11: return 87;
-    case SDL_SCANCODE_F12: return 88;
-    case SDL_SCANCODE_KP_ENTER: return 156;
-    case SDL_SCANCODE_RCTRL: return 157;
-    case SDL_SCANCODE_RALT: return 184;
-    case SDL_SCANCODE_PAUSE: return 197;
-    case SDL_SCANCODE_HOME: return 199;
-    case SDL_SCANCODE_UP: return 200;
-    case SDL_SCANCODE_PAGEUP: return 201;
-    case SDL_SCANCODE_LEFT: return 203;
-    case SDL_SCANCODE_RIGHT: return 205;
-    case SDL_SCANCODE_END: return 207;
-    case SDL_SCANCODE_DOWN: return 208;
-    case SDL_SCANCODE_PAGEDOWN: return 209;
-    case SDL_SCANCODE_INSERT: return 210;
-    case SDL_SCANCODE_DELETE: return 211;
-    default: return 0;
-  }
-}
-
-uint16_t VirtualKeyFromSdl(int key) {
-  if (key >= SDLK_a && key <= SDLK_z) return uint16_t('A' + (key - SDLK_a));
-  if (key >= SDLK_0 && key <= SDLK_9) return uint16_t('0' + (key - SDLK_0));
-  if (key >= SDLK_F1 && key <= SDLK_F12) return uint16_t(0x70 + (key - SDLK_F1));
-  switch (key) {
-    case SDLK_BACKSPACE: return 0x08;
-    case SDLK_TAB: return 0x09;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
-    case SDLK_LALT: case SDLK_RALT: return 0x12;
-    case SDLK_PAUSE: return 0x13;
-    case SDLK_ESCAPE: return 0x1B;
-    case SDLK_SPACE: return 0x20;
-    case SDLK_PAGEUP: return 0x21;
-    case SDLK_PAGEDOWN: return 0x22;
-    case SDLK_END: return 0x23;
-    case SDLK_HOME: return 0x24;
-    case SDLK_LEFT: return 0x25;
-    case SDLK_UP: return 0x26;
-    case SDLK_RIGHT: return 0x27;
-    case SDLK_DOWN: return 0x28;
-    case SDLK_INSERT: return 0x2D;
-    case SDLK_DELETE: return 0x2E;
-    default: return 0;
-  }
+  const TPoint at = View().ToWindow({x, y});
+  SDL_WarpMouseInWindow(window_, at.X, at.Y);
 }
 
 }  // namespace platform

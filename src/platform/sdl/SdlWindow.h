@@ -1,21 +1,29 @@
-// The main window on SDL2: a streaming texture holds the 800 x 600 picture; the renderer's
-// logical size scales it to the window (full screen: desktop size, aspect kept) and maps
-// pointer positions back to 800 x 600.
+// The main window on SDL2. The picture is handed to the window by a Presenter (GPU texture
+// or the window's own surface, Presenter.h) and placed as PictureView says: scaled to fit,
+// aspect kept (full screen: the desktop); pointer positions map back to the picture through
+// the same placement. Game controllers report through the window (SdlControllers.h).
 #pragma once
 
-#include <vector>
+#include <deque>
+#include <memory>
+#include <string>
 
 #include "platform/Window.h"
+#include "platform/sdl/KeyTables.h"
+#include "platform/sdl/PictureView.h"
+#include "platform/sdl/SdlControllers.h"
+#include "platform/sdl/WindowEvents.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace platform {
 
+class Presenter;
+
 class SdlWindow : public Window {
  public:
+  SdlWindow();
   ~SdlWindow() override;
   // Starts SDL's video subsystem; false with a message when there is no display.
   bool Init(std::string& error);
@@ -42,26 +50,29 @@ class SdlWindow : public Window {
   void SetRelativeMouse(bool on) override;
   bool RelativeMouse() const override { return relative_; }
 
+  // How the picture reaches the window (for the record: "window surface" or "renderer (...)").
+  std::string PresenterName() const;
+
  private:
   bool Translate(const SDL_Event& in, Event& out);
   void Borders(int& top, int& left, int& bottom, int& right);
+  // Where the picture sits in the window as it is now.
+  PictureView View();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
   bool fullscreen_ = false;
+  bool border_ = true;  // the border asked for, applied whenever the window is not full screen
   bool videoStarted_ = false;
   int cursorCount_ = 0;
   bool relative_ = false;
   int lastX_ = 0, lastY_ = 0;  // the pointer's last position in the picture
+  TPoint motionCarry_;         // the part of the pointer motion not yet reported
   int clientW_ = 800, clientH_ = 600;
-  std::vector<uint32_t> shown_;  // the picture last handed to the window system
-  bool forcePresent_ = true;      // the window needs drawing even if the picture is the same
+  bool forcePresent_ = true;  // the window needs drawing even if the picture is the same
+  WindowEventFilter events_;
+  SdlControllers controllers_;
+  std::deque<Event> pending_;  // events translated and not yet handed out
 };
-
-// Maps an SDL scancode to the keyboard scan code the game uses (0 when unmapped), and an
-// SDL keycode to a Windows-style virtual-key code (0 when unmapped).
-uint8_t GameScanCodeFromSdl(int sdlScancode);
-uint16_t VirtualKeyFromSdl(int sdlKeycode);
 
 }  // namespace platform

@@ -13,7 +13,7 @@ namespace platform {
 
 struct Voice {
   std::shared_ptr<const PcmData> Data;
-  uint64_t Position = 0;  // 32.32 fixed point, in source samples
+  uint64_t Position = 0;   // 32.32 fixed point, in source samples
   uint32_t Frequency = 0;  // 0: the data's own rate
   int32_t Pan = 0, Volume = 0;
   StereoGain Gain;
@@ -38,5 +38,7 @@ struct MixerCore {
 // Adds the playing songs of the module player into a stereo accumulator at the given rate.
 // Called by the mixer with its lock held.
 void MixMusicInto(float* acc, int frames, int rate);
+// Drops the fade-outs of freed songs: the device that was playing them has closed.
+void DropMusicFades();
 
 }  // namespace platform

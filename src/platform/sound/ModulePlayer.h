@@ -1,6 +1,7 @@
-// The module player: loads XM (and other tracker) modules with libxmp and plays them in
-// the background, mixed into the output of the active sound device. A song that reaches
-// its end starts again from its beginning.
+// The module player: loads XM modules with libxmp and plays them in the background, mixed
+// into the output of the active sound device. A song that reaches its end starts again at
+// its restart position (the order the module names, so that an intro is heard only once),
+// with the speed, tempo and volumes it had at its very beginning.
 //
 // Songs load and play with or without a sound device; without one nothing is heard.
 // Safe against the mixing thread.
@@ -13,7 +14,8 @@ namespace platform {
 // 0 means no song.
 using SongHandle = uint32_t;
 
-// Loads a module file. 0, with no other effect, when the file is missing or unreadable.
+// Loads an XM module file. 0, with no other effect, when the file is missing, unreadable,
+// larger than 16 MB, not an XM module or damaged. Loading never starts another program.
 SongHandle SongLoadFromFile(const char* path);
 // Starts the song from its beginning; returns at once.
 void SongPlay(SongHandle song);
@@ -28,7 +30,8 @@ struct SongInfo {
   bool Playing = false;
   int Channels = 0;
   int Orders = 0;
-  int DurationMs = 0;  // one pass from the start to the end, as libxmp estimates it
+  int RestartOrder = 0;   // where the song goes on after its end
+  int DurationMs = 0;     // one pass from the start to the end, as libxmp estimates it
   uint32_t Restarts = 0;  // how often the song has reached its end and started again
 };
 SongInfo GetSongInfo(SongHandle song);

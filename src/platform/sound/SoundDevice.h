@@ -6,10 +6,10 @@
 // right channel by |pan| when negative and the left channel by pan when positive. Values
 // outside those ranges are refused with SOUND_INVALIDPARAM and leave the buffer unchanged.
 //
-// Three devices exist: the SDL2 one plays through the system, the memory one mixes only
-// when asked (tests listen to it through Mix), and the silent one - what the SDL device
-// becomes when there is no audio device - which refuses to create buffers, so that every
-// later call of the program has nothing to act on.
+// Three devices exist: the SDL2 one plays through the system, the memory one
+// (headless/MemorySoundDevice.h) mixes only when asked (tests listen to it through Mix), and
+// the silent one - what the SDL device becomes when there is no audio device - which refuses
+// to create buffers, so that every later call of the program has nothing to act on.
 //
 // Every call is safe against the mixing thread.
 #pragma once
@@ -134,17 +134,13 @@ class SoundDevice {
 // The SDL2 output (stereo, 48 or 44.1 kHz). Opens the SDL audio subsystem itself; when
 // that or the device fails the result is the silent device.
 std::unique_ptr<SoundDevice> OpenSdlSoundDevice();
-// Mixes into memory only when Mix is called.
-std::unique_ptr<SoundDevice> OpenMemorySoundDevice(int rate = 48000);
 // A device that makes no buffers: what the program gets when there is no sound hardware.
 std::unique_ptr<SoundDevice> OpenSilentSoundDevice();
 
-// The platform's choice of device: the real platform installs the SDL device, the
-// headless one the memory device.
+// The opener of the platform's device (platform/Platform.cpp chooses it: the SDL device or
+// the memory one). With none installed, devices are silent.
 using SoundDeviceFactory = std::function<std::unique_ptr<SoundDevice>()>;
 void SetSoundDeviceFactory(SoundDeviceFactory factory);
-void UseSdlSound();
-void UseMemorySound();
 
 // Opens a device of the installed kind and makes it the active device (the one the music
 // plays on). The previous active device is closed first.

@@ -68,4 +68,7 @@ void FillWithSea(Layer& l, int ox, int oy);
 // Menu pictures by pack index 40..69.
 Layer PaintMenuPicture(int packIndex);
 
+// The desktop icon, size x size pixels.
+Layer PaintIcon(int size);
+
 }  // namespace art

@@ -537,21 +537,94 @@ void Mouse(Layer& l, float x, float y, int lit) {
   if (lit == 2) Fill(l, RoundRect(x + 12.5f, y + 4, x + 17.5f, y + 14, 2), pal::kOrange);
 }
 
+// ---- the controller's buttons, drawn at the size of a key cap ----
+
+const Color kPadBody = Rgb(62, 68, 82);
+
+// A D-pad centred at (cx, cy) with the arms named in lit ("<>" or "^v") in orange.
+void DPad(Layer& l, float cx, float cy, const std::string& lit) {
+  const float a = 15, w = 5.5f;
+  const Mask cross = Union(RoundRect(cx - a, cy - w, cx + a, cy + w, 2),
+                           RoundRect(cx - w, cy - a, cx + w, cy + a, 2));
+  Shadow(l, cross, 2, 3, 2, 0.45f);
+  Fill(l, cross, Linear({0, cy - a}, {0, cy + a}, {{0, Shade(kPadBody, 0.25f)}, {1, kPadBody}}));
+  for (char arm : lit) {
+    Path p;
+    switch (arm) {
+      case '<': p = {{cx - a + 2, cy}, {cx - w - 1, cy - 4}, {cx - w - 1, cy + 4}}; break;
+      case '>': p = {{cx + a - 2, cy}, {cx + w + 1, cy - 4}, {cx + w + 1, cy + 4}}; break;
+      case '^': p = {{cx, cy - a + 2}, {cx - 4, cy - w - 1}, {cx + 4, cy - w - 1}}; break;
+      default: p = {{cx, cy + a - 2}, {cx - 4, cy + w + 1}, {cx + 4, cy + w + 1}}; break;
+    }
+    Fill(l, Polygon(p), pal::kOrange);
+  }
+}
+
+// The left stick seen from above, with arrows along the axis it is pushed on.
+void Stick(Layer& l, float cx, float cy, bool horizontal) {
+  const Mask base = Circle(cx, cy, 12);
+  Shadow(l, base, 2, 3, 2, 0.45f);
+  Fill(l, base,
+       Radial({cx - 3, cy - 3}, 14, {{0, Shade(kPadBody, 0.35f)}, {1, Shade(kPadBody, -0.2f)}}));
+  Fill(l, Stroke(EllipsePath(cx, cy, 7, 7), 1.2f, true), Shade(kPadBody, 0.5f));
+  const float d = 17;
+  const Path a = horizontal ? Path{{cx - d - 4, cy}, {cx - d + 2, cy - 5}, {cx - d + 2, cy + 5}}
+                            : Path{{cx, cy - d - 4}, {cx - 5, cy - d + 2}, {cx + 5, cy - d + 2}};
+  const Path b = horizontal ? Path{{cx + d + 4, cy}, {cx + d - 2, cy - 5}, {cx + d - 2, cy + 5}}
+                            : Path{{cx, cy + d + 4}, {cx - 5, cy + d - 2}, {cx + 5, cy + d - 2}};
+  Fill(l, Polygon(a), pal::kOrange);
+  Fill(l, Polygon(b), pal::kOrange);
+}
+
+// A round face button with its letter.
+void FaceButton(Layer& l, float cx, float cy, const std::string& letter, Color c) {
+  const Mask b = Circle(cx, cy, 14);
+  Shadow(l, b, 2, 3, 2, 0.45f);
+  Fill(l, b, Radial({cx - 4, cy - 5}, 18, {{0, Shade(c, 0.35f)}, {1, Shade(c, -0.25f)}}));
+  Fill(l, Stroke(EllipsePath(cx, cy, 14, 14), 1.2f, true), pal::kInk, 0.8f);
+  TextStyle s;
+  s.fill = Solid(pal::kWhite);
+  s.outline = Shade(c, -0.6f);
+  s.outlineWidth = 1.f;
+  const Font f{20, 0, 800};
+  const int tw = MeasureText(f, letter).w;
+  DrawText(l, f, letter, int(cx - tw / 2.f), int(cy - 11), s);
+}
+
+// A flat button with a caption: the shoulder buttons and Start.
+void PadCap(Layer& l, float x, float y, float w, float h, float r, const std::string& text) {
+  const Mask cap = RoundRect(x, y, x + w, y + h, r);
+  Shadow(l, cap, 2, 3, 2, 0.45f);
+  Fill(l, cap, Linear({0, y}, {0, y + h}, {{0, Shade(kPadBody, 0.3f)}, {1, kPadBody}}));
+  TextStyle s;
+  s.fill = Solid(pal::kWhite);
+  const Font f{int(h) - 6, 0, 800};
+  const int tw = MeasureText(f, text).w;
+  DrawText(l, f, text, int(x + (w - tw) / 2), int(y + 1), s);
+}
+
 Layer HelpControls() {
   Layer l = PagePaper();
   PageTitle(l, "Controls");
+  enum Pad { kSail, kTurn, kFire, kWeapon, kPause, kLeave };
   struct Row {
     std::vector<std::string> keys;
     int mouse;  // 0 motion, 1 button, 2 wheel, -1 none
+    Pad pad;
     std::string text;
   };
-  const Row rows[] = {{{"<", ">"}, 0, "sail left and right"},
-                      {{"^", "v"}, 0, "turn the gun up and down"},
-                      {{"Ctrl"}, 1, "fire (the right Ctrl key)"},
-                      {{"Space"}, 2, "change the weapon"},
-                      {{"P"}, -1, "pause the game"},
-                      {{"Esc"}, -1, "leave the game"}};
-  float y = 44;
+  const Row rows[] = {{{"<", ">"}, 0, kSail, "sail left and right"},
+                      {{"^", "v"}, 0, kTurn, "turn the gun up and down"},
+                      {{"Ctrl"}, 1, kFire, "fire (the right Ctrl key)"},
+                      {{"Space"}, 2, kWeapon, "change the weapon"},
+                      {{"P"}, -1, kPause, "pause the game"},
+                      {{"Esc"}, -1, kLeave, "leave the game"}};
+  // Column heads: the keyboard, the mouse and a game controller.
+  const int kMouseX = 112, kPadX = 172, kTextX = 284;
+  Write(l, "Keys", 30, 36, 16, Look::Body);
+  Write(l, "Mouse", kMouseX - 8, 36, 16, Look::Body);
+  Write(l, "Controller", kPadX + 4, 36, 16, Look::Body);
+  float y = 58;
   for (const Row& r : rows) {
     float x = 24;
     for (const std::string& k : r.keys) {
@@ -559,16 +632,33 @@ Layer HelpControls() {
       KeyCap(l, x, y, w, k);
       x += w + 6;
     }
-    if (r.mouse >= 0) {
-      Write(l, "or", 170, int(y + 3), 20, Look::Body);
-      if (r.mouse == 0) Mouse(l, 200, y - 7, 0);
-      else Mouse(l, 200, y - 7, r.mouse);
+    if (r.mouse >= 0) Mouse(l, float(kMouseX), y - 6, r.mouse);
+    const float cy = y + 15;
+    switch (r.pad) {
+      case kSail:
+        DPad(l, kPadX + 16, cy, "<>");
+        Stick(l, kPadX + 66, cy, true);
+        break;
+      case kTurn:
+        DPad(l, kPadX + 16, cy, "^v");
+        Stick(l, kPadX + 66, cy, false);
+        break;
+      case kFire: FaceButton(l, kPadX + 16, cy, "A", Rgb(58, 150, 64)); break;
+      case kWeapon:
+        PadCap(l, kPadX, y + 4, 38, 22, 8, "LB");
+        PadCap(l, kPadX + 46, y + 4, 38, 22, 8, "RB");
+        break;
+      case kPause: PadCap(l, kPadX, y + 4, 66, 23, 11, "Start"); break;
+      case kLeave: FaceButton(l, kPadX + 16, cy, "B", Rgb(196, 52, 40)); break;
     }
-    Write(l, r.text, 248, int(y + 2), 24, Look::BodyStrong);
-    y += 46;
+    Write(l, r.text, kTextX, int(y + 2), 24, Look::BodyStrong);
+    y += 45;
   }
-  Picture(l, FlipX(PaintPlayerShipArmed(0)), 620, 200, 220, 120);
-  Write(l, "Keep your ship alive!", 520, 60, 22, Look::BodyStrong);
+  Write(l, "Keep your ship alive!", 548, 48, 22, Look::BodyStrong);
+  Picture(l, FlipX(PaintPlayerShipArmed(0)), 650, 140, 190, 90);
+  Write(l, "In the menus the D-pad", 552, 214, 20, Look::Body);
+  Write(l, "chooses, A presses and", 552, 238, 20, Look::Body);
+  Write(l, "B goes back.", 552, 262, 20, Look::Body);
   return l;
 }
 

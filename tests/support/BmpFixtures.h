@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/LittleEndian.h"
+
 namespace fixtures {
 
 enum class Header { Core, Info, V4, V5 };
@@ -56,13 +58,11 @@ inline Picture MakePicture(int w, int h, int n, uint32_t seed = 1) {
 class Bytes {
  public:
   std::vector<uint8_t> b;
-  void U8(uint32_t v) { b.push_back(uint8_t(v)); }
-  void U16(uint32_t v) { U8(v); U8(v >> 8); }
-  void U32(uint32_t v) { U16(v); U16(v >> 16); }
+  void U8(uint32_t v) { le::Append8(b, uint8_t(v)); }
+  void U16(uint32_t v) { le::Append16(b, uint16_t(v)); }
+  void U32(uint32_t v) { le::Append32(b, v); }
   void Zeros(size_t n) { b.insert(b.end(), n, 0); }
-  void Put32At(size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-  }
+  void Put32At(size_t at, uint32_t v) { le::Put32(b.data() + at, v); }
 };
 
 inline void EncodeRleRow(Bytes& out, const std::vector<uint8_t>& idx, bool four) {

@@ -4,8 +4,9 @@
 
 #include <random>
 
-#include "gfx/BmpFixtures.h"
+#include "support/BmpFixtures.h"
 #include "platform/Bmp.h"
+#include "platform/LittleEndian.h"
 
 using namespace fixtures;
 using platform::BmpImage;
@@ -84,7 +85,7 @@ std::vector<uint8_t> RleWith(const std::vector<uint8_t>& stream, uint32_t compre
   pic.palette = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456};
   pic.pixels.assign(18, 0xFF0000);
   auto file = EncodeBmp(pic, Enc(compression == kRle4 ? 4 : 8, compression));
-  const uint32_t off = file[10] | (file[11] << 8) | (file[12] << 16) | (uint32_t(file[13]) << 24);
+  const uint32_t off = le::Read32(file.data() + 10);
   file.resize(off);
   file.insert(file.end(), stream.begin(), stream.end());
   return file;
@@ -128,12 +129,8 @@ struct DamageCase {
   std::vector<uint8_t> file;
 };
 
-void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (8 * i));
-}
-
 std::vector<uint8_t> Mutated(std::vector<uint8_t> f, size_t at, uint32_t v) {
-  Put32(f, at, v);
+  le::Put32(f.data() + at, v);
   return f;
 }
 

@@ -2,11 +2,15 @@
 // mixing of buffers into the memory output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
-#include "platform/sound/SoundDevice.h"
+#include "platform/LittleEndian.h"
+#include "platform/headless/MemorySoundDevice.h"
 
 namespace {
 
@@ -16,8 +20,8 @@ using namespace platform;
 std::vector<uint8_t> Wave(const std::vector<uint8_t>& samples, uint32_t rate, uint16_t bits = 8,
                           uint16_t channels = 1) {
   std::vector<uint8_t> w;
-  auto u32 = [&](uint32_t v) { for (int k = 0; k < 4; ++k) w.push_back(uint8_t(v >> (8 * k))); };
-  auto u16 = [&](uint16_t v) { w.push_back(uint8_t(v)); w.push_back(uint8_t(v >> 8)); };
+  auto u32 = [&](uint32_t v) { le::Append32(w, v); };
+  auto u16 = [&](uint16_t v) { le::Append16(w, v); };
   auto tag = [&](const char* t) { for (int k = 0; k < 4; ++k) w.push_back(uint8_t(t[k])); };
   tag("RIFF"); u32(uint32_t(36 + samples.size())); tag("WAVE");
   tag("fmt "); u32(16); u16(1); u16(channels); u32(rate); u32(rate * channels * bits / 8);
@@ -141,6 +145,55 @@ TEST(SoundDevice, LoopingBufferWrapsWithoutAGap) {
   EXPECT_EQ(status, SOUND_STATUS_PLAYING | SOUND_STATUS_LOOPING);
   // At the buffer's own rate the output repeats the samples, across each wrap too.
   for (size_t f = 80; f < 400; f += 37) EXPECT_EQ(out[2 * f], out[2 * (f - 80)]) << f;
+}
+
+TEST(SoundDevice, ALoopShorterThanOneOutputStepStaysInsideItsSamples) {
+  // Two samples at 200 kHz into an 8 kHz output: each output frame moves 25 samples on.
+  auto device = OpenMemorySoundDevice(8000);
+  const auto image = Wave({200, 200}, 200000);
+  auto b = device->CreateBuffer(image.data(), image.size());
+  ASSERT_TRUE(b);
+  b->Play(SOUND_PLAY_LOOPING);
+  const auto out = device->Mix(64);
+  const int16_t level = out[0];
+  EXPECT_GT(level, 5000);
+  for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], level) << "frame " << i / 2;
+  uint32_t at = 0;
+  b->GetCurrentPosition(at);
+  EXPECT_LT(at, 2u);
+}
+
+TEST(SoundDevice, ManyLoudSoundsAtOnceAreLimitedSoftlyInsteadOfClipped) {
+  auto device = OpenMemorySoundDevice(8000);
+  const auto image = Wave(Sine(800, 0.01, 120), 8000);  // 80 Hz, nearly full scale
+  std::vector<std::shared_ptr<SoundBuffer>> voices;
+  for (int i = 0; i < 8; ++i) {
+    voices.push_back(device->CreateBuffer(image.data(), image.size()));
+    voices.back()->Play();
+  }
+  const auto out = device->Mix(800);
+  int railed = 0, peak = 0;
+  for (int16_t v : out) {
+    railed += v >= 32767 || v <= -32768;
+    peak = std::max(peak, std::abs(int(v)));
+  }
+  EXPECT_EQ(railed, 0) << "samples flat against the rail";
+  EXPECT_GT(peak, 30000) << "still loud";
+  // The limiter keeps the wave's shape: a louder input is never a softer output.
+  const auto in = Sine(800, 0.01, 120);
+  std::vector<std::pair<int, int>> inOut;
+  for (size_t f = 0; f < 800; ++f) inOut.push_back({in[f], out[2 * f]});
+  std::sort(inOut.begin(), inOut.end());
+  for (size_t k = 1; k < inOut.size(); ++k) ASSERT_GE(inOut[k].second, inOut[k - 1].second) << k;
+  // A single quiet sound passes untouched: its level is what the gain law gives.
+  auto device2 = OpenMemorySoundDevice(8000);
+  auto quiet = device2->CreateBuffer(image.data(), image.size());
+  quiet->SetVolume(-600);
+  quiet->Play();
+  const auto plain = device2->Mix(200);
+  const double gain = GainFor(0, -600).Left * 256.0 * 0.55;
+  for (size_t f = 0; f < 200; ++f)
+    ASSERT_NEAR(plain[2 * f], (int(Sine(800, 0.01, 120)[f]) - 128) * gain, 1.0) << f;
 }
 
 }  // namespace

@@ -5,12 +5,10 @@
 #include <cstdlib>
 
 #include "audio/WaveData.h"
+#include "platform/LittleEndian.h"
 #include "platform/sound/ModulePlayer.h"
 
 namespace {
-
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 TEST(WaveData, TenRiffImagesOfMono8BitPcmWithTheirSizesAndRates) {
   struct Row { size_t size; uint32_t rate; };
@@ -22,17 +20,17 @@ TEST(WaveData, TenRiffImagesOfMono8BitPcmWithTheirSizesAndRates) {
     ASSERT_EQ(w.Size, rows[i].size);
     const uint8_t* p = w.Data;
     EXPECT_EQ(std::memcmp(p, "RIFF", 4), 0);
-    EXPECT_EQ(Le32(p + 4), w.Size - 8);
+    EXPECT_EQ(le::Read32(p + 4), w.Size - 8);
     EXPECT_EQ(std::memcmp(p + 8, "WAVEfmt ", 8), 0);
-    EXPECT_EQ(Le32(p + 16), 16u);
-    EXPECT_EQ(Le16(p + 20), 1);  // PCM
-    EXPECT_EQ(Le16(p + 22), 1);  // mono
-    EXPECT_EQ(Le32(p + 24), rows[i].rate);
-    EXPECT_EQ(Le32(p + 28), rows[i].rate);
-    EXPECT_EQ(Le16(p + 32), 1);
-    EXPECT_EQ(Le16(p + 34), 8);
+    EXPECT_EQ(le::Read32(p + 16), 16u);
+    EXPECT_EQ(le::Read16(p + 20), 1);  // PCM
+    EXPECT_EQ(le::Read16(p + 22), 1);  // mono
+    EXPECT_EQ(le::Read32(p + 24), rows[i].rate);
+    EXPECT_EQ(le::Read32(p + 28), rows[i].rate);
+    EXPECT_EQ(le::Read16(p + 32), 1);
+    EXPECT_EQ(le::Read16(p + 34), 8);
     EXPECT_EQ(std::memcmp(p + 36, "data", 4), 0);
-    EXPECT_EQ(Le32(p + 40), w.Size - 44);
+    EXPECT_EQ(le::Read32(p + 40), w.Size - 44);
     // Not silence, and not clipped flat against either rail.
     int low = 255, high = 0;
     for (size_t k = 44; k < w.Size; ++k) low = std::min<int>(low, p[k]), high = std::max<int>(high, p[k]);

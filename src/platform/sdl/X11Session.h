@@ -1,0 +1,24 @@
+// What the SDL window needs of the X server beyond SDL: a lost connection that ends the
+// program cleanly, the window manager's maximised state, and whether OpenGL can run on the
+// GPU. Xlib's names (Expose, None ...) are macros, so only X11Session.cpp includes its
+// headers. On another window system every call does nothing and answers false.
+#pragma once
+
+struct SDL_Window;
+
+namespace platform {
+
+// From now on, a broken connection to the X server ends the process at once with status 1
+// and one line on stderr. Xlib's own handler calls exit(), which would run static
+// destructors and atexit handlers against the dead connection.
+void EndOnLostX11Connection();
+
+// Asks the window manager to take the window out of its maximised states (vertical,
+// horizontal or both), which would otherwise keep the window at the maximised size.
+void ClearMaximizedState(SDL_Window* window);
+
+// True on an X server that offers no direct rendering (neither DRI3, DRI2 nor NVIDIA's
+// GLX): OpenGL can then only run in software.
+bool X11WithoutDirectRendering(SDL_Window* window);
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+# Helpers of the end-to-end scripts: a virtual X server with a window manager, the game
+# started from a copy of its run folder, and waits that give up after a few seconds.
+# Source it; every function reports a failure through fail, which ends the script.
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts Xvfb on a free display and exports DISPLAY; with "wm", openbox runs on it too.
+start_x() {
+  local fifo
+  fifo="$(mktemp -u)"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+  X_PID=$!
+  local number
+  read -r -t 10 number <"$fifo" || fail "Xvfb did not start"
+  rm -f "$fifo"
+  export DISPLAY=":$number"
+  if [ "${1:-}" = wm ]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    WM_PID=$!
+    wait_for 5 "openbox to manage the screen" wmctrl -m
+  fi
+}
+
+stop_x() {
+  [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null && wait "$GAME_PID" 2>/dev/null
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+  [ -n "${X_PID:-}" ] && kill "$X_PID" 2>/dev/null && wait "$X_PID" 2>/dev/null
+  [ -n "${RUN_COPY:-}" ] && rm -rf "$RUN_COPY"
+  GAME_PID="" WM_PID="" X_PID="" RUN_COPY=""
+}
+
+# wait_for SECONDS WHAT COMMAND...: runs the command every 0.1 s until it succeeds.
+wait_for() {
+  local seconds="$1" what="$2"
+  shift 2
+  local tries=$((seconds * 10))
+  while ((tries-- > 0)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  if [ -n "${GAME_PID:-}" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+    fail "timed out after ${seconds}s waiting for $what; the program has ended: $(cat "$GAME_ERR")"
+  fi
+  fail "timed out after ${seconds}s waiting for $what"
+}
+
+# Starts the game (binary $1) in a fresh copy of the run folder $2, as a player starts it:
+# nothing in the environment but DISPLAY. Sets GAME_PID, GAME_ERR (its stderr), RUN_COPY
+# and WID (its window).
+start_game() {
+  local bin
+  bin="$(realpath "$1")"
+  RUN_COPY="$(mktemp -d)"
+  cp -r "$2/Data" "$2/sound" "$RUN_COPY/"
+  GAME_ERR="$RUN_COPY/stderr.txt"
+  (cd "$RUN_COPY" && exec "$bin" 2>"$GAME_ERR") &
+  GAME_PID=$!
+  wait_for 10 "the Korvane window" game_window
+  WID="$(game_window)"
+}
+
+game_window() {
+  local w
+  w="$(xdotool search --onlyvisible --name '^Korvane$' 2>/dev/null | head -n 1)"
+  [ -n "$w" ] && echo "$w"
+}
+
+# Client size of the game's window as WxH.
+client_size() {
+  xwininfo -id "$WID" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
+}
+
+# The frame the window manager draws around the window: "left right top bottom".
+frame_extents() {
+  xprop -id "$WID" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ','
+}
+
+has_frame() {
+  local top
+  top="$(frame_extents | awk '{print $3}')"
+  [ -n "$top" ] && [ "$top" -gt 0 ]
+}
+
+wm_state() {
+  xprop -id "$WID" _NET_WM_STATE
+}
+
+is_fullscreen() { wm_state | grep -q _NET_WM_STATE_FULLSCREEN; }
+is_windowed() { ! is_fullscreen && [ "$(client_size)" = 800x600 ]; }
+
+game_alive() { kill -0 "$GAME_PID" 2>/dev/null; }
+
+alt_enter() {
+  xdotool windowactivate --sync "$WID" 2>/dev/null
+  xdotool key --window "$WID" alt+Return
+}
