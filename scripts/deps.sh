@@ -10,6 +10,7 @@ packages=(
   fonts-leckerli-one
   libgtest-dev libbenchmark-dev libsdl2-ttf-dev
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
+  chromium curl iproute2
   clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev file
 )

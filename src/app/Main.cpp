@@ -1,5 +1,7 @@
 #include "app/Main.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -362,7 +364,10 @@ void TForm1::Dispatch(const platform::Event& e) {
 // ---------------------------------------------------------------------------------------
 // The program
 
+void SetUpProgramMemory() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
+
 int RunProgram() {
+  SetUpProgramMemory();
   std::string error;
   // The run folder first: every file is reached by its relative name from there.
   if (!platform::EnterRunFolder(error)) {

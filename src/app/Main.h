@@ -114,6 +114,13 @@ char ScanCodeToChar(uint8_t code);
 // from a fresh program).
 void ResetProgramState();
 
+// Sets up the process's memory for the program's pictures: every block of 128 KB or more
+// (an 800 x 600 surface is 1.9 MB) gets pages of its own, which go back to the system when
+// it is freed. Left to itself the allocator raises that limit once the first such block is
+// freed, and the pictures of each display rebuild then land among small blocks in the heap,
+// which grows by megabytes with every display switch. RunProgram calls it first.
+void SetUpProgramMemory();
+
 // The program: enters its run folder (platform/RunFolder.h), opens the window, runs the
 // message loop until the window closes, then hands the companion files to the desktop.
 // Returns the exit status.

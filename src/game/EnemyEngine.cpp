@@ -13,6 +13,9 @@ namespace {
 
 int LastEnemySlot() { return std::min<int>(MaxEnemyIndex, 9); }
 
+// Height above which an ally that has flown off the top no longer moves.
+constexpr int16_t kAllyParkedY = -1000;
+
 }  // namespace
 
 TEnemyEngine::~TEnemyEngine() {
@@ -60,9 +63,11 @@ void TEnemyEngine::DoFrame(platform::Surface* surface) {
     }
   }
 
-  // Allies keep their slots when they fly off; the level setup frees them.
+  // Allies keep their slots when they fly off; the level setup frees them. One far above
+  // the screen stays where it is: flying on, its height would wrap round after three
+  // minutes and bring it back up from the bottom of the screen.
   for (int k = 0; k < 5; ++k)
-    if (Allies[k]) Allies[k]->DoFrame(surface, uint8_t(k));
+    if (Allies[k] && Allies[k]->Y >= kAllyParkedY) Allies[k]->DoFrame(surface, uint8_t(k));
 
   if (Now - SpawnTick > 100) {
     if (Random(15) == 3) {
