@@ -18,70 +18,62 @@ folders=("$@")
 ((${#folders[@]})) || folders=(build)
 rounds="${ROUNDS:-$( ((${#folders[@]} > 1)) && echo 3 || echo 1)}"
 seconds="${SECONDS_MEASURED:-10}"
-for tool in xvfb-run openbox xdotool; do
+for tool in Xvfb openbox wmctrl xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (bash scripts/deps.sh)" >&2; exit 1; }
 done
+
+source tests/e2e/lib/x11.sh
+trap stop_x EXIT
+
+rss() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$GAME_PID/status"; }
+ticks() { awk '{print $14 + $15}' "/proc/$GAME_PID/stat"; }
+hz=$(getconf CLK_TCK)
+cpu_over() {  # seconds -> "cpu% rss_mb"
+  local a b t0 t1
+  a=$(ticks) t0=$(date +%s.%N)
+  sleep "$1"
+  b=$(ticks) t1=$(date +%s.%N)
+  awk -v a="$a" -v b="$b" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v m="$(rss)" \
+    'BEGIN { printf "%.2f %s", 100 * (b - a) / hz / (t1 - t0), m }'
+}
+# The program's own report of its first frame on screen, in ns of the real-time clock.
+first_frame() { sed -n 's/^korvane: first frame at \([0-9]*\) ns$/\1/p' "$GAME_ERR" | grep .; }
+sleep_until() {  # seconds after $1 (ns of the real-time clock)
+  awk -v s="$2" -v t0="$1" -v now="$(date +%s%N)" 'BEGIN { d = s - (now - t0) / 1e9; if (d > 0) system("sleep " d) }'
+}
 
 # One run of one build: prints "startup_ms rss5_mb menu_cpu menu_mb game_cpu game_mb
 # pause_cpu pause_mb".
 measure() {
-  local dir work
-  dir="$(realpath "$1")/game"
-  work="$(mktemp -d)"
-  cp -r "$dir/Data" "$dir/sound" "$work/"
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$dir/korvane" "$work" "$seconds" <<'RUN'
-set -u
-bin="$1"; cd "$2"; seconds="$3"
-openbox >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 1 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
-t0=$(date +%s%N)
-KORVANE_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$bin" 2>err.txt &
-pid=$!
-first=""
-for _ in $(seq 1 500); do
-  first="$(sed -n 's/^korvane: first frame at \([0-9]*\) ns$/\1/p' err.txt)"
-  [ -n "$first" ] && break
-  sleep 0.01
-done
-[ -n "$first" ] || { echo "no first frame reported" >&2; cat err.txt >&2; kill $pid; exit 1; }
-wid="$(xdotool search --sync --onlyvisible --name '^Korvane$' | head -n 1)"
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
-sleep_until() {  # seconds after t0
-  local now
-  now=$(date +%s%N)
-  awk -v s="$1" -v t0="$t0" -v now="$now" 'BEGIN { d = s - (now - t0) / 1e9; if (d > 0) system("sleep " d) }'
-}
-rss() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' /proc/$pid/status; }
-ticks() { awk '{print $14 + $15}' /proc/$pid/stat; }
-hz=$(getconf CLK_TCK)
-cpu_over() {  # seconds -> "cpu% rss_mb"
-  local a b t0 t1
-  a=$(ticks); t0=$(date +%s.%N)
-  sleep "$1"
-  b=$(ticks); t1=$(date +%s.%N)
-  awk -v a="$a" -v b="$b" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v m="$(rss)" \
-    'BEGIN { printf "%.2f %s", 100 * (b - a) / hz / (t1 - t0), m }'
-}
-sleep_until 5
-rss5=$(rss)
-xdotool key space   # leave the intro
-sleep 1
-menu=$(cpu_over "$seconds")
-xdotool key Return  # New game: the sail-in and the banner take 3 seconds
-sleep 4
-game=$(cpu_over "$seconds")
-xdotool key p       # the pause screen
-sleep 1
-pause=$(cpu_over "$seconds")
-kill $pid; wait $pid 2>/dev/null
-kill $wm 2>/dev/null
-echo "$(( (first - t0) / 1000000 )) $rss5 $menu $game $pause"
-RUN
-  rm -rf "$work"
+  local bin t0 first rss5 menu game pause
+  trap stop_x EXIT  # measure runs in a subshell of its own
+  bin="$(realpath "$1")/game/korvane"
+  RUN_COPY="$(mktemp -d)"
+  cp -r "$1/game/Data" "$1/game/sound" "$RUN_COPY/"
+  GAME_ERR="$RUN_COPY/err.txt"
+  start_x wm
+  t0=$(date +%s%N)
+  (cd "$RUN_COPY" && KORVANE_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
+    exec "$bin" 2>"$GAME_ERR") &
+  GAME_PID=$!
+  wait_for 10 "the first frame" first_frame
+  first="$(first_frame)"
+  wait_for 10 "the Korvane window" game_window
+  WID="$(game_window)"
+  xdotool windowactivate --sync "$WID" 2>/dev/null || true
+  sleep_until "$t0" 5
+  rss5=$(rss)
+  xdotool key space   # leave the intro
+  sleep 1
+  menu=$(cpu_over "$seconds")
+  xdotool key Return  # New game: the sail-in and the banner take 3 seconds
+  sleep 4
+  game=$(cpu_over "$seconds")
+  xdotool key p       # the pause screen
+  sleep 1
+  pause=$(cpu_over "$seconds")
+  stop_x
+  echo "$(((first - t0) / 1000000)) $rss5 $menu $game $pause"
 }
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }

@@ -17,7 +17,7 @@ run_dir="$(cd "$2" && pwd)"
 server="$(cd "$run_dir/.." && pwd)/server/korvane-scores"
 here="$(cd "$(dirname "$0")" && pwd)"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in xvfb-run openbox xdotool import convert compare chromium curl ip; do
+for tool in Xvfb openbox xdotool import convert compare chromium curl ip; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/deps.sh)"
 done
 [ -x "$server" ] || fail "no world-table server at $server"
@@ -45,6 +45,6 @@ fi
 
 env NS="${ns[*]}" "${ns[@]}" bash -c '
   if [ -n "$NS" ]; then ip link set lo up || { echo "FAIL: no loopback in the namespace" >&2; exit 1; }; fi
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$@"
+  exec bash "$@"
  ' journey "$here/journey/steps.sh" "$bin" "$work" "$server" "$port" || fail "journey"
 echo "e2e journey: ok"

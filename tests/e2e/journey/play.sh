@@ -1,85 +1,9 @@
 # Helpers of the journey: the program's window, its pictures, the player's hands and eyes.
-# Sourced by steps.sh, which defines fail and runs in the run folder.
-
-# ---- The program -------------------------------------------------------------------------
-
-start_game() {
-  "$bin" 2>>err.txt &
-  game=$!
-  wid=""
-  for _ in $(seq 1 100); do
-    wid="$(xdotool search --onlyvisible --name '^Korvane$' 2>/dev/null | head -n 1)"
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "no window named Korvane"
-  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-  sleep 0.2
-}
-
-wait_exit() {
-  for _ in $(seq 1 50); do
-    kill -0 "$game" 2>/dev/null || { wait "$game"; status=$?; game=""; return 0; }
-    sleep 0.1
-  done
-  fail "the program did not end"
-}
-
-# ---- Eyes --------------------------------------------------------------------------------
-
-shot() { import -window "$wid" "$1" 2>/dev/null; }
-
-# Pixels that differ between two pictures of the same size.
-differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
-
-# The part w x h at (x, y) of a screenshot against the part of a picture at (px, py).
-part_matches() {  # shot picture x y w h [px py]
-  convert "$1" -crop "$5x$6+$3+$4" +repage part.png 2>/dev/null || return 1
-  convert "$2" -crop "$5x$6+${7:-0}+${8:-0}" +repage want.png
-  [ "$(differing part.png want.png)" = 0 ]
-}
-
-# Polls the window until a test on its picture holds: wait_screen WHAT SECONDS TEST ARGS...
-# (the test gets the screenshot as its last argument).
-wait_screen() {
-  local what="$1" limit="$2"
-  shift 2
-  local end=$((SECONDS + limit))
-  while :; do
-    shot now.png && "$@" now.png && return 0
-    [ "$SECONDS" -ge "$end" ] && fail "waited ${limit} s for $what"
-    sleep 0.1
-  done
-}
-
-# Polls a command: wait_for WHAT SECONDS COMMAND ARGS...
-wait_for() {
-  local what="$1" limit="$2"
-  shift 2
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -ge "$end" ] && fail "waited ${limit} s for $what"
-    sleep 0.1
-  done
-}
-
-# The pack's entries (each a 32-bit little-endian length and a BMP) into files packN.bmp.
-unpack() {
-  local offset=0 index=0 length size
-  size="$(stat -c %s Data/Data.pp)"
-  while [ "$offset" -lt "$size" ]; do
-    length="$(od -An -t u4 -j "$offset" -N 4 Data/Data.pp | tr -d ' ')"
-    [ -n "$length" ] || fail "the pack ends in entry $index"
-    dd if=Data/Data.pp of="pack$index.bmp" bs=1M iflag=skip_bytes,count_bytes skip=$((offset + 4)) \
-      count="$length" status=none
-    offset=$((offset + 4 + length))
-    index=$((index + 1))
-  done
-}
+# Sourced by steps.sh after the helpers of lib/, in the run folder.
 
 # Menu image k is pack entry 40 + k.
 extract_pictures() {
-  unpack
+  unpack Data/Data.pp
   cp pack40.bmp background.bmp
   cp pack47.bmp options.bmp
   cp pack50.bmp scores.bmp
@@ -126,16 +50,6 @@ band_differs() {
 }
 # The rows of the high-score table.
 table_part() { convert "$1" -crop 510x262+50+220 +repage "$2"; }
-
-# ---- Hands -------------------------------------------------------------------------------
-
-# The pointer moves onto the spot, rests there a moment as a player's hand does, and clicks.
-click_at() {
-  xdotool mousemove --window "$wid" "$1" "$2"
-  sleep 0.3
-  xdotool click 1
-  sleep 0.3
-}
 
 # ---- Config.cfg --------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 fail() {
   echo "FAIL: $*" >&2
+  [ -s "${GAME_ERR:-}" ] && sed 's/^/  game: /' "$GAME_ERR" >&2
   exit 1
 }
 
@@ -43,24 +44,41 @@ wait_for() {
     sleep 0.1
   done
   if [ -n "${GAME_PID:-}" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
-    fail "timed out after ${seconds}s waiting for $what; the program has ended: $(cat "$GAME_ERR")"
+    fail "timed out after ${seconds}s waiting for $what; the program has ended"
   fi
   fail "timed out after ${seconds}s waiting for $what"
 }
 
 # Starts the game (binary $1) in a fresh copy of the run folder $2, as a player starts it:
-# nothing in the environment but DISPLAY. Sets GAME_PID, GAME_ERR (its stderr), RUN_COPY
-# and WID (its window).
+# nothing in the environment but DISPLAY. Sets RUN_COPY and what run_game sets.
 start_game() {
+  RUN_COPY="$(mktemp -d)"
+  cp -r "$2/Data" "$2/sound" "$RUN_COPY/" || fail "no assets in $2"
+  run_game "$1" "$RUN_COPY"
+}
+
+# Starts the game (binary $1) in the run folder $2 as it is (a second start finds what the
+# first one left there) and waits for its window, which it activates as a player's click
+# would. Sets GAME_PID, GAME_ERR (its stderr, added to on every start) and WID.
+run_game() {
   local bin
   bin="$(realpath "$1")"
-  RUN_COPY="$(mktemp -d)"
-  cp -r "$2/Data" "$2/sound" "$RUN_COPY/"
-  GAME_ERR="$RUN_COPY/stderr.txt"
-  (cd "$RUN_COPY" && exec "$bin" 2>"$GAME_ERR") &
+  GAME_ERR="$2/stderr.txt"
+  (cd "$2" && exec "$bin" 2>>"$GAME_ERR") &
   GAME_PID=$!
   wait_for 10 "the Korvane window" game_window
   WID="$(game_window)"
+  xdotool windowactivate --sync "$WID" 2>/dev/null || xdotool windowfocus --sync "$WID" 2>/dev/null
+}
+
+# Waits up to 5 s for the game to end by itself; sets GAME_STATUS to its exit status.
+wait_exit() {
+  local tries=50
+  while game_alive && ((tries-- > 0)); do sleep 0.1; done
+  game_alive && fail "the program did not end"
+  wait "$GAME_PID"
+  GAME_STATUS=$?
+  GAME_PID=""
 }
 
 game_window() {
