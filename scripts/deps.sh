@@ -9,7 +9,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev
   fonts-leckerli-one
   libgtest-dev libbenchmark-dev libsdl2-ttf-dev
-  xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
+  xvfb xauth xdotool x11-utils openbox wmctrl imagemagick python3
   chromium curl iproute2
   clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev file

@@ -54,7 +54,8 @@ class Window {
 
   // Next pending event, if any.
   virtual bool PollEvent(Event& e) = 0;
-  // Blocks until an event is pending or timeoutMs has passed.
+  // Returns at once when an event is pending, otherwise sleeps for timeoutMs (callers pass
+  // at most the time to the next frame); events arriving meanwhile wait in the queue.
   virtual void WaitEvent(uint32_t timeoutMs) = 0;
 
   // Full screen covers the desktop with the 800 x 600 picture scaled to fit, aspect kept.

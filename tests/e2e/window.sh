@@ -2,7 +2,8 @@
 # The real program started as a player starts it, with nothing set in the environment but
 # the display: without a display it says so on stderr and exits with status 1; in a
 # virtual X server it opens its 800 x 600 window titled "Korvane", keeps drawing and
-# prints nothing (no sound card is no reason for noise); without its picture pack it names
+# prints nothing (no sound card is no reason for noise), and a drag from a client that has
+# gone does not end it; without its picture pack it names
 # the file; when the X server goes away it ends with one line and status 1.
 # Usage: window.sh <korvane binary> <run folder>
 set -uo pipefail
@@ -27,6 +28,12 @@ start_game "$bin" "$run_dir"
 [ "$(client_size)" = 800x600 ] || fail "client area $(client_size)"
 sleep 1
 game_alive || fail "the program ended by itself: $(cat "$GAME_ERR")"
+[ -s "$GAME_ERR" ] && fail "the program printed: $(cat "$GAME_ERR")"
+
+echo "-- a drag whose source window has gone"
+python3 "$(dirname "$0")/lib/drag_from_nowhere.py" "$WID" || fail "could not send the drag"
+sleep 0.5
+game_alive || fail "a drag from a window that has gone ended the program: $(cat "$GAME_ERR")"
 [ -s "$GAME_ERR" ] && fail "the program printed: $(cat "$GAME_ERR")"
 
 echo "-- the X server goes away"

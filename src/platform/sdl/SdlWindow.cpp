@@ -93,7 +93,10 @@ bool SdlWindow::Init(std::string& error) {
     return false;
   }
   videoStarted_ = true;
-  if (driver == "x11") EndOnLostX11Connection();
+  if (driver == "x11") {
+    EndOnLostX11Connection();
+    IgnoreEventsToVanishedWindows();
+  }
   // Controllers are welcome, not needed.
   controllers_.Start();
   return true;
@@ -151,8 +154,14 @@ bool SdlWindow::PollEvent(Event& e) {
 
 void SdlWindow::WaitEvent(uint32_t timeoutMs) {
   if (!pending_.empty()) return;
-  // Leaves the event in the queue for PollEvent.
-  SDL_WaitEventTimeout(nullptr, int(timeoutMs));
+  // Events found stay in the queue for PollEvent. The program does not wait on SDL's
+  // queue: on X11, SDL wakes such a wait with an event sent to the window over a second
+  // connection, and when the window is destroyed (at the exit) before the server has read
+  // that event, the error that follows ends the program with status 1. Input only acts at
+  // the next frame, so sleeping until then loses nothing.
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  SDL_Delay(timeoutMs);
 }
 
 bool SdlWindow::Translate(const SDL_Event& in, Event& out) {

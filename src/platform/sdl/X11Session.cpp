@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xproto.h>
 #include <unistd.h>
 
 #include <initializer_list>
@@ -16,6 +17,13 @@ int OnLostConnection(Display*) {
   _exit(1);
 }
 
+XErrorHandler g_previousErrorHandler = nullptr;
+
+int OnError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return g_previousErrorHandler ? g_previousErrorHandler(display, error) : 0;
+}
+
 bool X11Of(SDL_Window* window, SDL_SysWMinfo& info) {
   SDL_VERSION(&info.version);
   return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
@@ -24,6 +32,12 @@ bool X11Of(SDL_Window* window, SDL_SysWMinfo& info) {
 }  // namespace
 
 void EndOnLostX11Connection() { XSetIOErrorHandler(&OnLostConnection); }
+
+void IgnoreEventsToVanishedWindows() {
+  XErrorHandler previous = XSetErrorHandler(&OnError);
+  // A second window keeps the handler that was there before the first.
+  if (previous != &OnError) g_previousErrorHandler = previous;
+}
 
 void ClearMaximizedState(SDL_Window* window) {
   SDL_SysWMinfo info;
