@@ -1,5 +1,6 @@
-# The journey's steps, run by ../journey.sh inside the virtual X server: bash steps.sh
-# PROGRAM RUN_FOLDER SERVER PORT. Every wait polls the window's picture for what it waits for.
+# The journey's steps, run by ../journey.sh (in a network namespace of its own where it
+# can): bash steps.sh PROGRAM RUN_FOLDER SERVER PORT. They start the virtual X server with
+# its window manager; every wait polls the window's picture for what it waits for.
 set -u
 bin="$1"
 work="$2"
@@ -7,37 +8,29 @@ server="$3"
 port="$4"
 cd "$work"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-. "$here/play.sh"
+source "$here/../lib/x11.sh"
+source "$here/../lib/screen.sh"
+source "$here/play.sh"
 
 t0=$SECONDS
 step() { echo "[$((SECONDS - t0)) s] $*"; }
 fail() {
   echo "FAIL: $*" >&2
-  [ -n "${wid:-}" ] && import -window "$wid" "$work/failure.png" 2>/dev/null &&
+  [ -n "${WID:-}" ] && import -window "$WID" "$work/failure.png" 2>/dev/null &&
     cp "$work/failure.png" "${TMPDIR:-/tmp}/korvane-journey-failure.png" &&
     echo "  the window at the failure: ${TMPDIR:-/tmp}/korvane-journey-failure.png" >&2
-  [ -f err.txt ] && sed 's/^/  game: /' err.txt >&2
+  [ -s "${GAME_ERR:-}" ] && sed 's/^/  game: /' "$GAME_ERR" >&2
   [ -f server.log ] && tail -n 5 server.log | sed 's/^/  server: /' >&2
   exit 1
 }
 
-game=""
-wm=""
 scores=""
 cleanup() {
-  [ -n "$game" ] && kill -9 "$game" 2>/dev/null
-  [ -n "$scores" ] && kill "$scores" 2>/dev/null
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null
-  wait 2>/dev/null
+  [ -n "$scores" ] && kill "$scores" 2>/dev/null && wait "$scores" 2>/dev/null
+  stop_x
 }
 trap cleanup EXIT
-
-openbox >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 1 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
+start_x wm
 
 # The world-table server, on the port the game sends to.
 "$server" --port "$port" --db "$work/scores.db" 2>server.log &
@@ -55,19 +48,19 @@ extract_pictures
 # ---------------------------------------------------------------------------------------
 step "1. first start, without Config.cfg"
 [ ! -e Config.cfg ] || fail "a settings file before the first start"
-start_game
-wait_for "the settings file" 10 test -s Config.cfg
+run_game "$bin" .
+wait_for 10 "the settings file" test -s Config.cfg
 [ "$(stat -c %s Config.cfg)" = 144 ] || fail "the first start wrote $(stat -c %s Config.cfg) bytes, not 144"
 
 step "2. a key skips the intro"
 xdotool key space
-wait_screen "the main menu" 6 main_menu_with 0
+wait_screen 6 "the main menu" main_menu_with 0
 
 step "3. the options with the keys: music off; the text field with the mouse"
 xdotool key Down
 sleep 0.2
 xdotool key Return
-wait_screen "the options" 6 on_options
+wait_screen 6 "the options" on_options
 for k in Up Up Up Right; do
   xdotool key "$k"
   sleep 0.15
@@ -75,56 +68,58 @@ done
 click_at 420 437  # the text field: typing on
 xdotool type --delay 80 hello
 click_at 420 437  # typing off
-xdotool mousemove --window "$wid" 700 100
+xdotool mousemove --window "$WID" 700 100
 sleep 0.2
 xdotool key Escape
-wait_screen "the main menu after the options" 6 main_menu_with 1
+wait_screen 6 "the main menu after the options" main_menu_with 1
 xdotool key Return
-wait_screen "the options again" 6 on_options
+wait_screen 6 "the options again" on_options
 sleep 0.3
 shot options-set.png
 xdotool key Escape
-wait_screen "the main menu" 6 main_menu_with 1
+wait_screen 6 "the main menu" main_menu_with 1
 
 step "4. the help pages with the mouse, then the keys"
 click_at 270 366  # Help
-wait_screen "help page 1" 6 on_help_page page1.bmp
+wait_screen 6 "help page 1" on_help_page page1.bmp
 click_at 505 521  # Next
-wait_screen "help page 2" 6 on_help_page page2.bmp
+wait_screen 6 "help page 2" on_help_page page2.bmp
 xdotool key Return  # Next is highlighted now
-wait_screen "help page 3" 6 on_help_page page3.bmp
+wait_screen 6 "help page 3" on_help_page page3.bmp
 xdotool key Escape
-wait_screen "the main menu after the help" 6 main_menu_with 3
+wait_screen 6 "the main menu after the help" main_menu_with 3
 
 step "5. the high-score table with the keys, back with the mouse"
 xdotool key Up
 sleep 0.2
 xdotool key Return
-wait_screen "the high-score table" 6 on_scores
+wait_screen 6 "the high-score table" on_scores
 shot scores-default.png
 click_at 80 570  # Back
-wait_screen "the main menu after the table" 6 main_menu_with 2
+wait_screen 6 "the main menu after the table" main_menu_with 2
 
 step "6. a game: sail-in, moving, pause and resume, firing until the score beats the table"
 xdotool key Up
 sleep 0.15
 xdotool key Up
 sleep 0.15
-wait_screen "New game highlighted" 6 main_menu_with 0
+wait_screen 6 "New game highlighted" main_menu_with 0
 xdotool key Return
-wait_screen "the sail-in" 10 sailing_in
-wait_screen "the level's start" 15 playing
+wait_screen 10 "the sail-in" sailing_in
+wait_screen 15 "the level's start" playing
 # The pause freezes the picture even while the gun is fired; P again lets the game go on.
 xdotool keydown Control_R
 xdotool key p
-wait_screen "the pause" 6 frozen
+wait_screen 6 "the pause" frozen
 xdotool key p
-wait_screen "the game again" 6 moving
+wait_screen 6 "the game again" moving
 xdotool keyup Control_R
-play_until_score 11 150 || fail "the score did not change 11 times in 150 s of play ($changes changes)"
-step "   $changes changes of the score: at least $((changes * 10)) points"
+# Eleven kills beat the table's tenth entry (100 points); the margin covers a change
+# counted where an explosion passed over the score.
+play_until_score 14 180 || fail "the score did not change 14 times in 180 s of play ($changes changes)"
+step "   $changes changes of the score seen"
 # Left sails the ship away from where every level puts it.
-wait_screen "the level going on" 15 playing
+wait_screen 15 "the level going on" playing
 cp now.png before-move.png
 xdotool keydown Left sleep 0.6 keyup Left
 shot after-move.png
@@ -132,17 +127,17 @@ shot after-move.png
 
 step "7. Esc and Yes end the game; the name entry follows the game over"
 xdotool key Escape
-wait_screen "the quit question" 6 dialog_over_game
+wait_screen 6 "the quit question" dialog_over_game
 click_at 317 360  # Yes
-wait_screen "the name entry" 15 name_entry
+wait_screen 15 "the name entry" name_entry
 xdotool type --delay 80 journey
 sleep 0.3
 xdotool key Return
-wait_screen "the send question" 6 send_question
+wait_screen 6 "the send question" send_question
 
 step "8. the result goes to the server; the high-score table shows it"
 xdotool key y
-wait_screen "the high-score table after sending" 15 on_scores
+wait_screen 15 "the high-score table after sending" on_scores
 sleep 0.3
 shot scores-after.png
 table_part scores-default.png default-rows.png
@@ -162,43 +157,43 @@ check_world_page "$local_score"
 
 step "10. Esc to the menu, Esc to the exit question, Y"
 xdotool key Escape
-wait_screen "the main menu" 6 main_menu_shown
+wait_screen 6 "the main menu" main_menu_shown
 xdotool key Escape
-wait_screen "the exit question" 6 exit_question
+wait_screen 6 "the exit question" exit_question
 xdotool key y
 wait_exit
-[ "$status" -eq 0 ] || fail "exit status $status"
+[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS"
 [ "$(head -c 3 Config.cfg | od -An -t u1 | tr -s ' ')" = " 1 0 1" ] || fail "the switches saved are $(head -c 3 Config.cfg | od -An -t u1)"
 [ "$(settings_text)" = HELLO ] || fail "the options text saved is \"$(settings_text)\""
 [ "$(settings_score JOURNEY)" = "$local_score" ] || fail "the exit lost JOURNEY's result"
 
 step "11. a second start finds the settings and the result"
-start_game
-xdotool mousemove --window "$wid" 700 100
+run_game "$bin" .
+xdotool mousemove --window "$WID" 700 100
 sleep 0.2
 xdotool click 1  # a press skips the intro (away from the menu's entries)
-wait_screen "the main menu" 6 main_menu_with 0
+wait_screen 6 "the main menu" main_menu_with 0
 xdotool key Down
 sleep 0.2
 xdotool key Return
-wait_screen "the options" 6 on_options
+wait_screen 6 "the options" on_options
 sleep 0.3
 shot options-again.png
 [ "$(differing options-set.png options-again.png)" = 0 ] || fail "the options screen differs from the one left at the exit"
 xdotool key Escape
-wait_screen "the main menu" 6 main_menu_with 1
+wait_screen 6 "the main menu" main_menu_with 1
 xdotool key Down
 sleep 0.2
 xdotool key Return
-wait_screen "the high-score table" 6 on_scores
+wait_screen 6 "the high-score table" on_scores
 shot scores-again.png
 table_part scores-again.png again-rows.png
 [ "$(differing after-rows.png again-rows.png)" = 0 ] || fail "the high-score table differs from the one left at the exit"
 click_at 80 570   # Back
-wait_screen "the main menu" 6 main_menu_shown
+wait_screen 6 "the main menu" main_menu_shown
 click_at 250 477  # Exit
-wait_screen "the exit question" 6 exit_question
+wait_screen 6 "the exit question" exit_question
 click_at 317 360  # Yes
 wait_exit
-[ "$status" -eq 0 ] || fail "exit status $status after the second start"
+[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after the second start"
 step "done"
