@@ -29,6 +29,7 @@
 #include "game/Random.h"
 #include "gfx/Graphics.h"
 #include "platform/Platform.h"
+#include "PackOption.h"
 
 namespace {
 
@@ -171,22 +172,7 @@ BENCHMARK(BM_SeaTilingAlone)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Our own option first; the rest belongs to Google Benchmark.
-  bool packGiven = false;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--pack=", 7) == 0) {
-      gPackPath = argv[i] + 7;
-      packGiven = true;
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
-  if (!packGiven && !std::filesystem::exists(gPackPath)) {
-    const auto beside = std::filesystem::path(argv[0]).parent_path() / ".." / "game" / kPackFileName;
-    if (std::filesystem::exists(beside)) gPackPath = beside.string();
-  }
+  gPackPath = TakePackOption(argc, argv, kPackFileName);
   // Loading the pack creates the widgets, which play a sound: the headless platform.
   platform::UseHeadlessPlatform();
   benchmark::Initialize(&argc, argv);
