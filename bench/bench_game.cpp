@@ -17,6 +17,7 @@
 #include <numbers>
 #include <string>
 
+#include "PackOption.h"
 #include "game/Bonus.h"
 #include "game/EnemyEngine.h"
 #include "game/EnemyShip.h"
@@ -29,7 +30,6 @@
 #include "game/Random.h"
 #include "gfx/Graphics.h"
 #include "platform/Platform.h"
-#include "PackOption.h"
 
 namespace {
 
@@ -63,9 +63,16 @@ void BuildScene() {
   struct Unit {
     uint8_t kind;
     int x, y;  // airborne units only; the others keep their placed positions
-  } units[10] = {{0, 0, 0},       {1, 0, 0},       {2, 0, 0},   {3, 0, 0},
-                 {4, 0, 0},       {5, 0, 0},       {6, 0, 0},   {kUnitBomber, 150, 320},
-                 {kUnitGunship, 420, 230}, {kUnitGunship, 610, 280}};
+  } units[10] = {{0, 0, 0},
+                 {1, 0, 0},
+                 {2, 0, 0},
+                 {3, 0, 0},
+                 {4, 0, 0},
+                 {5, 0, 0},
+                 {6, 0, 0},
+                 {kUnitBomber, 150, 320},
+                 {kUnitGunship, 420, 230},
+                 {kUnitGunship, 610, 280}};
   for (int i = 0; i < 10; ++i) {
     TEnemyShip* e = TEnemyShip::Create(units[i].kind);
     if (!e) continue;
@@ -86,10 +93,12 @@ void BuildScene() {
     g.Engine->Allies[k] = a;
   }
   for (int i = 0; i < 3; ++i)
-    Load(*g.Ship->Guns[i], 4, uint8_t(i == 2 ? 2 : i), std::numbers::pi + 0.2 * (i - 1), 250 + 60 * i, 450);
+    Load(*g.Ship->Guns[i], 4, uint8_t(i == 2 ? 2 : i), std::numbers::pi + 0.2 * (i - 1),
+         250 + 60 * i, 450);
   Load(*g.Ship->Guns[2], 6, kBombShot, 0, 100, 300);
   for (int i = 0; i < 20; ++i)
-    g.Hits[i] = new THit(uint8_t(1 + i % 5), uint8_t(i), int16_t(30 + 37 * i), int16_t(120 + 17 * i));
+    g.Hits[i] =
+        new THit(uint8_t(1 + i % 5), uint8_t(i), int16_t(30 + 37 * i), int16_t(120 + 17 * i));
   for (int b = 0; b < 4; ++b) {
     g.Bonuses[b] = new TBonus(uint8_t(b), int16_t(20 + 70 * b));
     g.Bonuses[b]->Kind = uint8_t(b);
@@ -112,7 +121,8 @@ int ShotsInFlight() {
 void TileSea(platform::Surface& back) {
   const platform::Surface* tile = MenuImages[22].get();
   for (int r = 0; r < 6; ++r)
-    for (int c = 0; c < 5; ++c) back.BltFast(200 * c, 72 + 88 * r, tile, nullptr, platform::BLTFAST_WAIT);
+    for (int c = 0; c < 5; ++c)
+      back.BltFast(200 * c, 72 + 88 * r, tile, nullptr, platform::BLTFAST_WAIT);
 }
 
 bool Ready(benchmark::State& state) {

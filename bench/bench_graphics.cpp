@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "PackOption.h"
 #include "gfx/Graphics.h"
 #include "gfx/Sprites.h"
 #include "platform/Platform.h"
-#include "PackOption.h"
 
 namespace {
 

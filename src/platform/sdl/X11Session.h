@@ -1,7 +1,8 @@
 // What the SDL window needs of the X server beyond SDL: a lost connection that ends the
-// program cleanly, errors of SDL's own that must not end it, the window manager's maximised state, and whether OpenGL can run on the
-// GPU. Xlib's names (Expose, None ...) are macros, so only X11Session.cpp includes its
-// headers. On another window system every call does nothing and answers false.
+// program cleanly, errors of SDL's own that must not end it, the window manager's maximised
+// state, and whether OpenGL can run on the GPU. Xlib's names (Expose, None ...) are macros,
+// so only X11Session.cpp includes its headers. On another window system every call does
+// nothing and answers false.
 #pragma once
 
 struct SDL_Window;
