@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "gfx/DXCtrl.h"
 #include "platform/Clock.h"
+#include "platform/ScanCodes.h"
 #include "store/Settings.h"
 
 // Keyboard and mouse handling: the devices, the buffered keys of every screen, pointer
@@ -15,24 +16,8 @@
 
 namespace {
 
-// Scan codes of the keys the screens react to.
-enum : uint8_t {
-  kEsc = 1,
-  kBackspace = 14,
-  kY = 21,
-  kP = 25,
-  kEnter = 28,
-  kN = 49,
-  kSpace = 57,
-  kPause = 197,  // also a controller's Start button
-  kUp = 200,
-  kLeft = 203,
-  kRight = 205,
-  kDown = 208,
-};
-
 // Keys that type into a text field (most of them type nothing: ScanCodeToChar gives "0").
-bool IsCharacterKey(uint8_t key) { return key >= 14 && key <= 50 && key != kEnter; }
+bool IsCharacterKey(uint8_t key) { return key >= 14 && key <= 50 && key != DIK_RETURN; }
 
 // The weapon above the selected one that has ammunition, else weapon 0.
 uint8_t WeaponAbove(const TGame& game) {
@@ -61,42 +46,42 @@ void Press(Group* group) {
 // Up/Left and Down/Right move through a column of buttons; Enter and Space press.
 void ColumnKeys(TDDBtnCollection* group, uint8_t key) {
   if (!group) return;
-  if (key == kUp) group->SelectPrev();
-  if (key == kDown) group->SelectNext();
-  if (key == kLeft) group->SelectPrev();
-  if (key == kRight) group->SelectNext();
-  if (key == kEnter) Press(group);
-  if (key == kSpace) Press(group);
+  if (key == DIK_UP) group->SelectPrev();
+  if (key == DIK_DOWN) group->SelectNext();
+  if (key == DIK_LEFT) group->SelectPrev();
+  if (key == DIK_RIGHT) group->SelectNext();
+  if (key == DIK_RETURN) Press(group);
+  if (key == DIK_SPACE) Press(group);
 }
 
 // Left and Right choose a side of a two-button dialog; Enter and Space press it.
 void DialogKeys(TDDTextBtnCollection* group, uint8_t key) {
   if (!group) return;
-  if (key == kLeft) group->SetSelected(true);
-  if (key == kRight) group->SetSelected(false);
-  if (key == kEnter) Press(group);
-  if (key == kSpace) Press(group);
+  if (key == DIK_LEFT) group->SetSelected(true);
+  if (key == DIK_RIGHT) group->SetSelected(false);
+  if (key == DIK_RETURN) Press(group);
+  if (key == DIK_SPACE) Press(group);
 }
 
 void OptionKeys(uint8_t key) {
   TDDOptBtnCollection* o = OptionButtons;
   if (!o) return;
-  if (key == kUp) o->MoveUp();
-  if (key == kRight && o->Hover >= 0 && o->Hover <= 5) {
+  if (key == DIK_UP) o->MoveUp();
+  if (key == DIK_RIGHT && o->Hover >= 0 && o->Hover <= 5) {
     o->MouseOver = true;
     o->Hover = int8_t(o->Hover / 2 * 2 + 1);
     HandleCommand();
   }
-  if (key == kLeft && o->Hover >= 0 && o->Hover <= 5) {
+  if (key == DIK_LEFT && o->Hover >= 0 && o->Hover <= 5) {
     o->MouseOver = true;
     o->Hover = int8_t(o->Hover / 2 * 2);
     HandleCommand();
   }
-  if (key == kDown) o->MoveDown();
-  if (key == kEnter) o->SwitchChoice();
-  if (key == kSpace) o->SwitchChoice();
+  if (key == DIK_DOWN) o->MoveDown();
+  if (key == DIK_RETURN) o->SwitchChoice();
+  if (key == DIK_SPACE) o->SwitchChoice();
   if (IsCharacterKey(key) && o->Edit->Editing) o->Edit->AddChar(ScanCodeToChar(key));
-  if (key == kEsc) {
+  if (key == DIK_ESCAPE) {
     o->MouseOver = true;
     o->Hover = 7;
     HandleCommand();
@@ -108,24 +93,22 @@ void OptionKeys(uint8_t key) {
 // keys of this poll.
 bool KeyPress(TForm1& form, int32_t state, uint8_t key) {
   switch (state) {
-    case gsIntroDrop:
-      ScreenState = gsMainMenu;
-      return false;
+    case gsIntroDrop: ScreenState = gsMainMenu; return false;
     case gsMainMenu:
       ColumnKeys(MainMenuButtons, key);
-      if (key == kEsc) form.Close();  // asks to exit
+      if (key == DIK_ESCAPE) form.Close();  // asks to exit
       break;
     case gsPlaying:
-      if (key == kP || key == kPause) {
+      if (key == DIK_P || key == DIK_PAUSE) {
         form.TakeSnapshot();
         ScreenState = gsPaused;
         return false;
       }
-      if (key == kSpace) {
+      if (key == DIK_SPACE) {
         if (Playing()) Game->Weapon = Game->Weapon == 4 ? 0 : WeaponAbove(*Game);
         return false;
       }
-      if (key == kEsc && Playing()) {
+      if (key == DIK_ESCAPE && Playing()) {
         ScreenState = gsQuitGameConfirm;
         ShowCursor(true);
         form.TakeSnapshot();
@@ -133,38 +116,36 @@ bool KeyPress(TForm1& form, int32_t state, uint8_t key) {
       }
       break;
     case gsPaused:
-      if (key == kP || key == kEsc || key == kPause) ScreenState = gsPlaying;
+      if (key == DIK_P || key == DIK_ESCAPE || key == DIK_PAUSE) ScreenState = gsPlaying;
       break;
     case gsEnterName:
       if (IsCharacterKey(key) && NameEdit) NameEdit->AddChar(ScanCodeToChar(key));
       DialogKeys(OkCancelButtons, key);
-      if (key == kEsc) ScreenState = gsMainMenu;
+      if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
       break;
     case gsSendAsk:
     case gsSendFailed:
       DialogKeys(YesNoButtons, key);
-      if (key == kEsc) ScreenState = gsMainMenu;
-      if (key == kY) Press(YesNoButtons);
-      if (key == kN) ScreenState = gsMainMenu;
+      if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
+      if (key == DIK_Y) Press(YesNoButtons);
+      if (key == DIK_N) ScreenState = gsMainMenu;
       break;
     case gsQuitGameConfirm:
       DialogKeys(YesNoButtons, key);
-      if (key == kEsc) {
+      if (key == DIK_ESCAPE) {
         ScreenState = gsPlaying;
         ShowCursor(false);
       }
-      if (key == kY) Press(YesNoButtons);
-      if (key == kN) {
+      if (key == DIK_Y) Press(YesNoButtons);
+      if (key == DIK_N) {
         ScreenState = gsPlaying;
         ShowCursor(false);
       }
       break;
-    case gsOptions:
-      OptionKeys(key);
-      break;
+    case gsOptions: OptionKeys(key); break;
     case gsHighScores:
       ColumnKeys(ScoreButtons, key);
-      if (key == kEsc) ScreenState = gsMainMenu;
+      if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
       break;
     case gsHelp1:
     case gsHelp2:
@@ -173,20 +154,19 @@ bool KeyPress(TForm1& form, int32_t state, uint8_t key) {
     case gsHelp5:
     case gsHelp6:
       ColumnKeys(HelpButtons, key);
-      if (key == kEsc) ScreenState = gsMainMenu;
+      if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
       break;
     case gsExitConfirm:
       DialogKeys(YesNoButtons, key);
-      if (key == kEsc) ScreenState = gsMainMenu;
-      if (key == kY) Press(YesNoButtons);
-      if (key == kN) ScreenState = gsMainMenu;
+      if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
+      if (key == DIK_Y) Press(YesNoButtons);
+      if (key == DIK_N) ScreenState = gsMainMenu;
       break;
     case gsClearConfirm:
       DialogKeys(OkCancelButtons, key);
-      if (key == kEsc) ScreenState = gsHighScores;
+      if (key == DIK_ESCAPE) ScreenState = gsHighScores;
       break;
-    default:
-      break;
+    default: break;
   }
   return true;
 }

@@ -6,19 +6,11 @@
 
 #include <cstdint>
 
+#include "platform/ScanCodes.h"
 #include "platform/Surface.h"
 #include "platform/Types.h"
 
 class TGunner;
-
-// Key codes of the keyboard state the ship reads.
-enum : uint8_t {
-  DIK_UP = 200,
-  DIK_LEFT = 203,
-  DIK_RIGHT = 205,
-  DIK_DOWN = 208,
-  DIK_RCONTROL = 157,
-};
 
 constexpr int16_t kShipY = 510;
 constexpr int16_t kShipMaxX = 630;

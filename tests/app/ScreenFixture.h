@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "audio/Sound.h"
 #include "gfx/DXCtrl.h"
+#include "platform/ScanCodes.h"
 #include "support/FormFixture.h"
 
 class ScreenFixture : public FormFixture {
@@ -42,26 +43,4 @@ class ScreenFixture : public FormFixture {
     MainMenuButtons->MouseOver = ScoreButtons->MouseOver = HelpButtons->MouseOver = false;
     OptionButtons->MouseOver = YesNoButtons->MouseOver = OkCancelButtons->MouseOver = false;
   }
-};
-
-// Scan codes used by the tests.
-enum : uint8_t {
-  kEscKey = 1,
-  kDigit3 = 4,
-  kBackspaceKey = 14,
-  kTabKey = 15,
-  kYKey = 21,
-  kIKey = 23,
-  kPKey = 25,
-  kEnterKey = 28,
-  kAKey = 30,
-  kBKey = 48,
-  kHKey = 35,
-  kNKey = 49,
-  kSpaceKey = 57,
-  kPadEnterKey = 156,
-  kUpKey = 200,
-  kLeftKey = 203,
-  kRightKey = 205,
-  kDownKey = 208,
 };

@@ -187,7 +187,7 @@ TEST_F(ControllerEvents, ThePauseKeyPausesAndResumesLikeP) {
   Game = new TGame;
   Game->Phase = 1;
   ScreenState = gsPlaying;
-  Keys({kPauseKey, kEscKey});
+  Keys({kPauseKey, DIK_ESCAPE});
   EXPECT_EQ(ScreenState, gsPaused) << "the rest of the poll is dropped, as after P";
   Keys({kPauseKey});
   EXPECT_EQ(ScreenState, gsPlaying);

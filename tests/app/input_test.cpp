@@ -32,119 +32,198 @@ TEST_F(Keyboard, EachScreenTakesItsKeys) {
     };
   };
   const Case cases[] = {
-      {"intro: the first key goes on, the rest are dropped", 0, [] { MainMenuButtons->SetSelected(0); },
-       {kDownKey, kDownKey, kEnterKey}, 1, [] { EXPECT_EQ(MainMenuButtons->ItemIndex, 0); }},
-      {"main menu: down twice", 1, [] { MainMenuButtons->SetSelected(0); }, {kDownKey, kDownKey}, 1,
+      {"intro: the first key goes on, the rest are dropped",
+       0,
+       [] { MainMenuButtons->SetSelected(0); },
+       {DIK_DOWN, DIK_DOWN, DIK_RETURN},
+       1,
+       [] { EXPECT_EQ(MainMenuButtons->ItemIndex, 0); }},
+      {"main menu: down twice",
+       1,
+       [] { MainMenuButtons->SetSelected(0); },
+       {DIK_DOWN, DIK_DOWN},
+       1,
        [] { EXPECT_EQ(MainMenuButtons->ItemIndex, 2); }},
-      {"main menu: up from the first wraps", 1, [] { MainMenuButtons->SetSelected(0); }, {kUpKey}, 1,
+      {"main menu: up from the first wraps",
+       1,
+       [] { MainMenuButtons->SetSelected(0); },
+       {DIK_UP},
+       1,
        [] { EXPECT_EQ(MainMenuButtons->ItemIndex, 5); }},
-      {"main menu: right then enter opens the options", 1, [] { MainMenuButtons->SetSelected(0); },
-       {kRightKey, kEnterKey}, 3, nullptr},
-      {"main menu: space presses too", 1, [] { MainMenuButtons->SetSelected(3); }, {kSpaceKey}, 5, nullptr},
-      {"main menu: esc asks to exit", 1, nullptr, {kEscKey}, 7, nullptr},
-      {"main menu: keypad enter is not enter", 1, nullptr, {kPadEnterKey}, 1, nullptr},
+      {"main menu: right then enter opens the options",
+       1,
+       [] { MainMenuButtons->SetSelected(0); },
+       {DIK_RIGHT, DIK_RETURN},
+       3,
+       nullptr},
+      {"main menu: space presses too",
+       1,
+       [] { MainMenuButtons->SetSelected(3); },
+       {DIK_SPACE},
+       5,
+       nullptr},
+      {"main menu: esc asks to exit", 1, nullptr, {DIK_ESCAPE}, 7, nullptr},
+      {"main menu: keypad enter is not enter", 1, nullptr, {DIK_NUMPADENTER}, 1, nullptr},
 
-      {"game: P pauses and drops the rest", 2, game(1), {kPKey, kEscKey}, 33, nullptr},
-      {"game: P pauses in any phase", 2, game(-1), {kPKey}, 33, nullptr},
-      {"game: esc asks to quit while playing", 2, game(1), {kEscKey}, 36, nullptr},
-      {"game: esc does nothing in the banner", 2, game(0), {kEscKey}, 2, nullptr},
-      {"game: space changes the weapon once per poll", 2, game(1), {kSpaceKey, kSpaceKey}, 2,
+      {"game: P pauses and drops the rest", 2, game(1), {DIK_P, DIK_ESCAPE}, 33, nullptr},
+      {"game: P pauses in any phase", 2, game(-1), {DIK_P}, 33, nullptr},
+      {"game: esc asks to quit while playing", 2, game(1), {DIK_ESCAPE}, 36, nullptr},
+      {"game: esc does nothing in the banner", 2, game(0), {DIK_ESCAPE}, 2, nullptr},
+      {"game: space changes the weapon once per poll",
+       2,
+       game(1),
+       {DIK_SPACE, DIK_SPACE},
+       2,
        [] { EXPECT_EQ(Game->Weapon, 1); }},
-      {"game: space outside play changes nothing", 2, game(-2), {kSpaceKey}, 2,
+      {"game: space outside play changes nothing",
+       2,
+       game(-2),
+       {DIK_SPACE},
+       2,
        [] { EXPECT_EQ(Game->Weapon, 0); }},
 
-      {"pause: only P and esc resume", 33, nullptr, {kSpaceKey, kEnterKey, kYKey, kLeftKey}, 33, nullptr},
-      {"pause: P resumes", 33, nullptr, {kPKey}, 2, nullptr},
-      {"pause: esc resumes", 33, nullptr, {kEscKey}, 2, nullptr},
+      {"pause: only P and esc resume",
+       33,
+       nullptr,
+       {DIK_SPACE, DIK_RETURN, DIK_Y, DIK_LEFT},
+       33,
+       nullptr},
+      {"pause: P resumes", 33, nullptr, {DIK_P}, 2, nullptr},
+      {"pause: esc resumes", 33, nullptr, {DIK_ESCAPE}, 2, nullptr},
 
-      {"name entry: letters, erase, nothing for others, then ok", 34,
+      {"name entry: letters, erase, nothing for others, then ok",
+       34,
        [] {
          NameEdit->Text.clear();
          NameEdit->TextLength = 0;
          OkCancelButtons->FirstSelected = true;
          Game->Score = 3000;
        },
-       {kHKey, kIKey, kBackspaceKey, kYKey, kNKey, kTabKey, kDigit3, kEnterKey}, 35,
+       {DIK_H, DIK_I, DIK_BACK, DIK_Y, DIK_N, DIK_TAB, DIK_3, DIK_RETURN},
+       35,
        [] {
          EXPECT_EQ(NameEdit->Text, "HYN");
          EXPECT_EQ(HiScoreTable[0].Name, "HYN");
        }},
-      {"name entry: right then space cancels", 34, nullptr, {kRightKey, kSpaceKey}, 1, nullptr},
-      {"name entry: esc", 34, nullptr, {kEscKey}, 1, nullptr},
+      {"name entry: right then space cancels", 34, nullptr, {DIK_RIGHT, DIK_SPACE}, 1, nullptr},
+      {"name entry: esc", 34, nullptr, {DIK_ESCAPE}, 1, nullptr},
 
-      {"send question: N", 35, nullptr, {kNKey}, 1, nullptr},
-      {"send question: esc", 38, nullptr, {kEscKey}, 1, nullptr},
-      {"send question: right then Y answers no", 35, nullptr, {kRightKey, kYKey}, 4, nullptr},
-      {"send question: left then enter sends", 35, nullptr, {kLeftKey, kEnterKey}, -1, nullptr},
+      {"send question: N", 35, nullptr, {DIK_N}, 1, nullptr},
+      {"send question: esc", 38, nullptr, {DIK_ESCAPE}, 1, nullptr},
+      {"send question: right then Y answers no", 35, nullptr, {DIK_RIGHT, DIK_Y}, 4, nullptr},
+      {"send question: left then enter sends", 35, nullptr, {DIK_LEFT, DIK_RETURN}, -1, nullptr},
 
-      {"quit game: N", 36, game(1), {kNKey}, 2, [] { EXPECT_EQ(Game->Phase, 1); }},
-      {"quit game: esc", 36, game(1), {kEscKey}, 2, [] { EXPECT_EQ(Game->Phase, 1); }},
-      {"quit game: Y", 36, [game] { game(1)(); YesNoButtons->FirstSelected = true; }, {kYKey}, 2,
+      {"quit game: N", 36, game(1), {DIK_N}, 2, [] { EXPECT_EQ(Game->Phase, 1); }},
+      {"quit game: esc", 36, game(1), {DIK_ESCAPE}, 2, [] { EXPECT_EQ(Game->Phase, 1); }},
+      {"quit game: Y",
+       36,
+       [game] {
+         game(1)();
+         YesNoButtons->FirstSelected = true;
+       },
+       {DIK_Y},
+       2,
        [] { EXPECT_EQ(Game->Phase, 3); }},
 
-      {"options: up from back reaches the field", 3, [] { OptionButtons->Hover = 7; }, {kUpKey}, 3,
+      {"options: up from back reaches the field",
+       3,
+       [] { OptionButtons->Hover = 7; },
+       {DIK_UP},
+       3,
        [] { EXPECT_EQ(OptionButtons->Hover, 6); }},
-      {"options: right on the music row turns it off", 3,
+      {"options: right on the music row turns it off",
+       3,
        [] {
          OptionButtons->Hover = 2;
          Options.MusicOn = true;
        },
-       {kRightKey}, 3,
+       {DIK_RIGHT},
+       3,
        [] {
          EXPECT_EQ(OptionButtons->Hover, 3);
          EXPECT_FALSE(Options.MusicOn);
        }},
-      {"options: left on the sound row turns it on", 3,
+      {"options: left on the sound row turns it on",
+       3,
        [] {
          OptionButtons->Hover = 5;
          SetSoundEnabled(false);
        },
-       {kLeftKey}, 3, [] { EXPECT_TRUE(Options.SoundOn); }},
-      {"options: left and right do nothing on the field", 3,
+       {DIK_LEFT},
+       3,
+       [] { EXPECT_TRUE(Options.SoundOn); }},
+      {"options: left and right do nothing on the field",
+       3,
        [] {
          OptionButtons->Hover = 6;
          OptionButtons->Edit->Editing = false;
        },
-       {kLeftKey, kRightKey}, 3, [] { EXPECT_FALSE(OptionButtons->Edit->Editing); }},
-      {"options: enter on the field starts typing", 3,
+       {DIK_LEFT, DIK_RIGHT},
+       3,
+       [] { EXPECT_FALSE(OptionButtons->Edit->Editing); }},
+      {"options: enter on the field starts typing",
+       3,
        [] {
          OptionButtons->Hover = 6;
          OptionButtons->Edit->Editing = false;
          OptionButtons->Edit->Text.clear();
          OptionButtons->Edit->TextLength = 0;
        },
-       {kAKey, kEnterKey, kAKey, kBKey, kYKey, kNKey}, 3,
+       {DIK_A, DIK_RETURN, DIK_A, DIK_B, DIK_Y, DIK_N},
+       3,
        [] { EXPECT_EQ(OptionButtons->Edit->Text, "ABYN"); }},
-      {"options: enter on a row switches its choice", 3,
+      {"options: enter on a row switches its choice",
+       3,
        [] {
          OptionButtons->Hover = 4;
          SetSoundEnabled(true);
        },
-       {kEnterKey}, 3,
+       {DIK_RETURN},
+       3,
        [] {
          EXPECT_EQ(OptionButtons->Hover, 5);
          EXPECT_FALSE(Options.SoundOn);
        }},
-      {"options: esc goes back", 3, [] { OptionButtons->Hover = 2; }, {kEscKey}, 1,
+      {"options: esc goes back",
+       3,
+       [] { OptionButtons->Hover = 2; },
+       {DIK_ESCAPE},
+       1,
        [] { EXPECT_EQ(OptionButtons->Hover, 7); }},
 
-      {"scores: enter on clear", 4, [] { ScoreButtons->SetSelected(0); }, {kEnterKey}, 8, nullptr},
-      {"scores: up to back", 4, [] { ScoreButtons->SetSelected(0); }, {kUpKey, kSpaceKey}, 1, nullptr},
-      {"scores: esc", 4, nullptr, {kEscKey}, 1, nullptr},
-      {"help: next page", 5, [] { HelpButtons->SetSelected(1); }, {kEnterKey}, 51, nullptr},
-      {"help: esc", 54, nullptr, {kEscKey}, 1, nullptr},
+      {"scores: enter on clear", 4, [] { ScoreButtons->SetSelected(0); }, {DIK_RETURN}, 8, nullptr},
+      {"scores: up to back",
+       4,
+       [] { ScoreButtons->SetSelected(0); },
+       {DIK_UP, DIK_SPACE},
+       1,
+       nullptr},
+      {"scores: esc", 4, nullptr, {DIK_ESCAPE}, 1, nullptr},
+      {"help: next page", 5, [] { HelpButtons->SetSelected(1); }, {DIK_RETURN}, 51, nullptr},
+      {"help: esc", 54, nullptr, {DIK_ESCAPE}, 1, nullptr},
 
-      {"exit question: N", 7, nullptr, {kNKey}, 1, nullptr},
-      {"exit question: esc", 7, nullptr, {kEscKey}, 1, nullptr},
-      {"exit question: right then Y answers no", 7, [] { YesNoButtons->FirstSelected = true; },
-       {kRightKey, kYKey}, 1, nullptr},
-      {"clear question: esc", 8, nullptr, {kEscKey}, 4, nullptr},
-      {"clear question: right then enter cancels", 8,
+      {"exit question: N", 7, nullptr, {DIK_N}, 1, nullptr},
+      {"exit question: esc", 7, nullptr, {DIK_ESCAPE}, 1, nullptr},
+      {"exit question: right then Y answers no",
+       7,
+       [] { YesNoButtons->FirstSelected = true; },
+       {DIK_RIGHT, DIK_Y},
+       1,
+       nullptr},
+      {"clear question: esc", 8, nullptr, {DIK_ESCAPE}, 4, nullptr},
+      {"clear question: right then enter cancels",
+       8,
        [] { HiScoreTable[0].Name = "KEEP"; },
-       {kRightKey, kEnterKey}, 4, [] { EXPECT_EQ(HiScoreTable[0].Name, "KEEP"); }},
-      {"clear question: left then enter clears", 8, nullptr, {kLeftKey, kEnterKey}, 4,
+       {DIK_RIGHT, DIK_RETURN},
+       4,
+       [] { EXPECT_EQ(HiScoreTable[0].Name, "KEEP"); }},
+      {"clear question: left then enter clears",
+       8,
+       nullptr,
+       {DIK_LEFT, DIK_RETURN},
+       4,
        [] { EXPECT_EQ(HiScoreTable[0].Name, "Anonymous"); }},
-      {"sending: no keys", 39, nullptr, {kEscKey, kEnterKey}, 39, nullptr},
+      {"sending: no keys", 39, nullptr, {DIK_ESCAPE, DIK_RETURN}, 39, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,22 +246,22 @@ TEST_F(Keyboard, EachScreenTakesItsKeys) {
 TEST_F(Keyboard, YToTheExitQuestionEndsTheProgram) {
   ScreenState = 7;
   YesNoButtons->FirstSelected = true;
-  Keys({kYKey});
+  Keys({DIK_Y});
   EXPECT_TRUE(form->Terminated);
 }
 
 TEST_F(Keyboard, ReleasesDoNothingAndALostKeyboardIsTakenBack) {
   ScreenState = 1;
   MainMenuButtons->SetSelected(0);
-  form->Dispatch({.Type = platform::EventType::KeyUp, .ScanCode = kDownKey});
+  form->Dispatch({.Type = platform::EventType::KeyUp, .ScanCode = DIK_DOWN});
   form->PollKeyboard();
   EXPECT_EQ(MainMenuButtons->ItemIndex, 0);
 
-  form->Dispatch({.Type = platform::EventType::KeyDown, .ScanCode = kDownKey});
+  form->Dispatch({.Type = platform::EventType::KeyDown, .ScanCode = DIK_DOWN});
   form->FKeyboard->FailNextReads(1);
   form->PollKeyboard();
   EXPECT_EQ(MainMenuButtons->ItemIndex, 0) << "the failed read's keys are lost";
-  Keys({kDownKey});
+  Keys({DIK_DOWN});
   EXPECT_EQ(MainMenuButtons->ItemIndex, 1);
 }
 
@@ -191,9 +270,9 @@ TEST_F(Keyboard, EscDuringPlayShowsThePointerAndAnswerHidesItAgain) {
   Game->Phase = 1;
   ScreenState = 2;
   const int cursor = window->CursorCount();
-  Keys({kEscKey});
+  Keys({DIK_ESCAPE});
   EXPECT_EQ(window->CursorCount(), cursor + 1);
-  Keys({kNKey});
+  Keys({DIK_N});
   EXPECT_EQ(window->CursorCount(), cursor);
   EXPECT_EQ(ScreenState, 2);
 }
@@ -225,17 +304,14 @@ TEST_F(Weapons, SpaceAndTheWheelSkipEmptyWeapons) {
     Input input;
     uint8_t after;
   } cases[] = {
-      {0, 5, 5, 5, 5, kSpace, 1},
-      {1, 0, 5, 0, 5, kSpace, 2},     // nearest above with ammunition
-      {2, 5, 5, 0, 0, kSpace, 0},     // none above: back to 0
-      {4, 5, 5, 5, 5, kSpace, 0},     // from the last: the first
-      {3, 0, 0, 0, 0, kSpace, 0},     // every weapon empty: 0 from anywhere
-      {0, 0, 0, 0, 9, kWheelUp, 4},
-      {3, 5, 5, 5, 0, kWheelUp, 0},
-      {4, 5, 5, 5, 5, kWheelUp, 4},   // the wheel does not wrap from the last
+      {0, 5, 5, 5, 5, kSpace, 1},     {1, 0, 5, 0, 5, kSpace, 2},  // nearest above with ammunition
+      {2, 5, 5, 0, 0, kSpace, 0},                                  // none above: back to 0
+      {4, 5, 5, 5, 5, kSpace, 0},                                  // from the last: the first
+      {3, 0, 0, 0, 0, kSpace, 0},  // every weapon empty: 0 from anywhere
+      {0, 0, 0, 0, 9, kWheelUp, 4},   {3, 5, 5, 5, 0, kWheelUp, 0},
+      {4, 5, 5, 5, 5, kWheelUp, 4},    // the wheel does not wrap from the last
       {4, 5, 0, 0, 5, kWheelDown, 1},  // nearest below with ammunition
-      {2, 0, 5, 5, 5, kWheelDown, 0},
-      {0, 5, 5, 5, 5, kWheelDown, 0},
+      {2, 0, 5, 5, 5, kWheelDown, 0}, {0, 5, 5, 5, 5, kWheelDown, 0},
   };
   Game = new TGame;
   ScreenState = 2;
@@ -244,9 +320,10 @@ TEST_F(Weapons, SpaceAndTheWheelSkipEmptyWeapons) {
     Game->Weapon = c.weapon;
     const uint16_t ammo[5] = {99, c.ammo1, c.ammo2, c.ammo3, c.ammo4};
     std::copy(std::begin(ammo), std::end(ammo), Game->Ammo);
-    if (c.input == kSpace) Keys({kSpaceKey});
+    if (c.input == kSpace) Keys({DIK_SPACE});
     if (c.input != kSpace)
-      form->Dispatch({.Type = platform::EventType::MouseWheel, .Wheel = c.input == kWheelUp ? 1 : -1});
+      form->Dispatch(
+          {.Type = platform::EventType::MouseWheel, .Wheel = c.input == kWheelUp ? 1 : -1});
     EXPECT_EQ(Game->Weapon, c.after) << int(c.weapon) << " input " << c.input;
   }
 }
@@ -291,7 +368,8 @@ TEST_F(Pointer, APressCountsWhereThePointerLastMovedAndOnEdgesIsOutside) {
   const TRect r = MainMenuButtons->Buttons[1]->Rect;
   MainMenuButtons->SetSelected(1);
   MoveTo(r.Left, r.Top + 5);  // on the left edge: outside
-  form->Dispatch({.Type = platform::EventType::MouseDown, .X = r.Left + 5, .Y = r.Top + 5, .Button = 1});
+  form->Dispatch(
+      {.Type = platform::EventType::MouseDown, .X = r.Left + 5, .Y = r.Top + 5, .Button = 1});
   EXPECT_EQ(ScreenState, 1);
 }
 
@@ -320,13 +398,13 @@ TEST_F(Pointer, PressesDuringAGameGoToTheGameOnly) {
   EXPECT_EQ(mouse.Buttons[1], 0x80) << "the right button is held";
   form->Dispatch({.Type = platform::EventType::MouseUp, .X = 0, .Y = 0, .Button = 3});
   form->Dispatch({.Type = platform::EventType::MouseMove, .X = 0, .Y = 0, .DX = 7, .DY = -3});
-  form->Dispatch({.Type = platform::EventType::KeyDown, .ScanCode = kLeftKey});
+  form->Dispatch({.Type = platform::EventType::KeyDown, .ScanCode = DIK_LEFT});
   ReadGameInput(keys, mouse);
   EXPECT_EQ(mouse.X, 7);
   EXPECT_EQ(mouse.Y, -3);
   EXPECT_EQ(mouse.Buttons[1], 0);
-  EXPECT_EQ(keys[kLeftKey], 0x80);
-  EXPECT_EQ(keys[kRightKey], 0);
+  EXPECT_EQ(keys[DIK_LEFT], 0x80);
+  EXPECT_EQ(keys[DIK_RIGHT], 0);
 }
 
 TEST_F(Pointer, RelativeModeOnlyWhileAGameIsPlayedInTheActiveWindow) {
@@ -340,10 +418,10 @@ TEST_F(Pointer, RelativeModeOnlyWhileAGameIsPlayedInTheActiveWindow) {
   EXPECT_TRUE(window->RelativeMouse());
 
   Game->Phase = 1;
-  Keys({kPKey});
+  Keys({DIK_P});
   form->ApplicationEvents1Idle(done);
   EXPECT_FALSE(window->RelativeMouse()) << "paused: the pointer is free";
-  Keys({kPKey});
+  Keys({DIK_P});
   form->ApplicationEvents1Idle(done);
   EXPECT_TRUE(window->RelativeMouse());
 
@@ -358,7 +436,7 @@ TEST_F(Pointer, RelativeModeOnlyWhileAGameIsPlayedInTheActiveWindow) {
   EXPECT_EQ(ScreenState, 33) << "the game stays paused until P or Esc";
 
   // Outside play the focus loss pauses nothing.
-  Keys({kEscKey});
+  Keys({DIK_ESCAPE});
   Game->Phase = 0;
   form->Dispatch({.Type = platform::EventType::Deactivate});
   form->ApplicationEvents1Idle(done);
@@ -380,7 +458,10 @@ TEST_F(Pointer, AltEnterFollowsTheDisplayRow) {
 TEST_F(Pointer, TheKeysOfTheDisplaySwitchDoNotReachTheScreens) {
   ScreenState = 1;
   MainMenuButtons->SetSelected(0);
-  form->Dispatch({.Type = platform::EventType::KeyDown, .VirtualKey = 13, .ScanCode = kEnterKey, .Alt = true});
+  form->Dispatch({.Type = platform::EventType::KeyDown,
+                  .VirtualKey = 13,
+                  .ScanCode = DIK_RETURN,
+                  .Alt = true});
   form->PollKeyboard();
   EXPECT_EQ(ScreenState, 1);
   EXPECT_FALSE(Options.Windowed);

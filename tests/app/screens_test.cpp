@@ -91,16 +91,37 @@ TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
          Options.MusicOn = false;
          tune = TuneHandle;
        },
-       2, 1, [&] { EXPECT_EQ(TuneHandle, tune); Options.MusicOn = true; }},
+       2, 1,
+       [&] {
+         EXPECT_EQ(TuneHandle, tune);
+         Options.MusicOn = true;
+       }},
       {"main menu, pointer beside the buttons", 1, [] { Main(0, false); }, 1, 0, nullptr},
       {"options", 1, [] { Main(1); }, 3, 1, nullptr},
       {"high scores", 1, [] { Main(2); }, 4, 1, nullptr},
       {"help", 1, [] { Main(3); }, 5, 1, nullptr},
-      {"more games", 1, [&] { Main(4); shell.Clear(); }, 1, 1,
-       [&] { EXPECT_EQ(shell.Launched().size(), platform::PathExists("moregames.url") ? 1u : 0u); }},
-      {"exit", 1, [&] { Main(5); marked(); }, 7, 1, snapshotTaken},
+      {"more games", 1,
+       [&] {
+         Main(4);
+         shell.Clear();
+       },
+       1, 1,
+       [&] {
+         EXPECT_EQ(shell.Launched().size(), platform::PathExists("moregames.url") ? 1u : 0u);
+       }},
+      {"exit", 1,
+       [&] {
+         Main(5);
+         marked();
+       },
+       7, 1, snapshotTaken},
 
-      {"options: windowed", 3, [&] { form->SetWindowed(false); Option(0); }, 3, 1,
+      {"options: windowed", 3,
+       [&] {
+         form->SetWindowed(false);
+         Option(0);
+       },
+       3, 1,
        [&] {
          EXPECT_TRUE(Options.Windowed);
          EXPECT_FALSE(window->IsFullscreen());
@@ -112,7 +133,13 @@ TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
          EXPECT_TRUE(window->IsFullscreen());
          EXPECT_FALSE(OptionButtons->Toggles[0]->Checked);
        }},
-      {"options: music on", 3, [] { Options.MusicOn = false; StopTune(); Option(2); }, 3, 1,
+      {"options: music on", 3,
+       [] {
+         Options.MusicOn = false;
+         StopTune();
+         Option(2);
+       },
+       3, 1,
        [] {
          EXPECT_TRUE(Options.MusicOn);
          EXPECT_TRUE(OptionButtons->Toggles[1]->Checked);
@@ -124,7 +151,12 @@ TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
          EXPECT_FALSE(OptionButtons->Toggles[1]->Checked);
          EXPECT_EQ(TuneHandle, 0u);
        }},
-      {"options: sound on", 3, [] { SetSoundEnabled(false); Option(4); }, 3, 1,
+      {"options: sound on", 3,
+       [] {
+         SetSoundEnabled(false);
+         Option(4);
+       },
+       3, 1,
        [] {
          EXPECT_TRUE(Options.SoundOn);
          EXPECT_TRUE(OptionButtons->Toggles[2]->Checked);
@@ -135,14 +167,28 @@ TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
          EXPECT_FALSE(OptionButtons->Toggles[2]->Checked);
          SetSoundEnabled(true);
        }},
-      {"options: the text field", 3, [] { OptionButtons->Edit->Editing = false; Option(6); }, 3, 1,
-       [] { EXPECT_TRUE(OptionButtons->Edit->Editing); }},
+      {"options: the text field", 3,
+       [] {
+         OptionButtons->Edit->Editing = false;
+         Option(6);
+       },
+       3, 1, [] { EXPECT_TRUE(OptionButtons->Edit->Editing); }},
       {"options: back", 3, [] { Option(7); }, 1, 1, nullptr},
       {"options: a press beside every option still clicks", 3, [] { Option(3, false); }, 3, 1,
        [] { EXPECT_FALSE(Options.MusicOn); }},
 
-      {"scores: clear", 4, [&] { Score(0); marked(); }, 8, 1, snapshotTaken},
-      {"scores: world page", 4, [&] { Score(1); shell.Clear(); }, 4, 1,
+      {"scores: clear", 4,
+       [&] {
+         Score(0);
+         marked();
+       },
+       8, 1, snapshotTaken},
+      {"scores: world page", 4,
+       [&] {
+         Score(1);
+         shell.Clear();
+       },
+       4, 1,
        [&] {
          EXPECT_EQ(shell.Launched(), std::vector<std::string>{WorldHighScoresUrl()});
          EXPECT_TRUE(WorldHighScoresUrl().ends_with("/cgi/version.pl?prg=Korvane&show&type=0"));
@@ -160,14 +206,26 @@ TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
       {"help 6: previous", 55, [] { Help(0); }, 54, 1, nullptr},
       {"help 4: back", 53, [] { Help(2); }, 1, 1, nullptr},
 
-      {"exit question: no", 7, [] { YesNo(false); AllowClose = true; }, 1, 1,
-       [] { EXPECT_FALSE(AllowClose); }},
+      {"exit question: no", 7,
+       [] {
+         YesNo(false);
+         AllowClose = true;
+       },
+       1, 1, [] { EXPECT_FALSE(AllowClose); }},
       {"exit question: beside the answers", 7, [] { YesNo(true, false); }, 7, 0, nullptr},
 
-      {"clear question: ok", 8, [] { HiScoreTable[0] = {"GONE", 9999}; OkCancel(true); }, 4, 1,
-       [] { EXPECT_EQ(HiScoreTable[0].Name, "Anonymous"); }},
-      {"clear question: cancel", 8, [] { HiScoreTable[0] = {"STAYS", 9999}; OkCancel(false); }, 4, 1,
-       [] { EXPECT_EQ(HiScoreTable[0].Name, "STAYS"); }},
+      {"clear question: ok", 8,
+       [] {
+         HiScoreTable[0] = {"GONE", 9999};
+         OkCancel(true);
+       },
+       4, 1, [] { EXPECT_EQ(HiScoreTable[0].Name, "Anonymous"); }},
+      {"clear question: cancel", 8,
+       [] {
+         HiScoreTable[0] = {"STAYS", 9999};
+         OkCancel(false);
+       },
+       4, 1, [] { EXPECT_EQ(HiScoreTable[0].Name, "STAYS"); }},
 
       {"name entry: ok", 34,
        [] {
@@ -181,23 +239,45 @@ TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
          EXPECT_EQ(HiScoreTable[0].Score, 12345);
          const std::vector<uint8_t> bytes = FileBytes(SettingsFileName);
          const uint8_t ace[] = {3, 'A' ^ 0xFF, 'C' ^ 0xFF, 'E' ^ 0xFF};
-         EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin(ace), std::end(ace)), bytes.end())
+         EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin(ace), std::end(ace)),
+                   bytes.end())
              << "the table is saved";
        }},
-      {"name entry: cancel", 34, [] { Game->Score = 99999; OkCancel(false); }, 1, 1,
-       [] { EXPECT_NE(HiScoreTable[0].Score, 99999); }},
+      {"name entry: cancel", 34,
+       [] {
+         Game->Score = 99999;
+         OkCancel(false);
+       },
+       1, 1, [] { EXPECT_NE(HiScoreTable[0].Score, 99999); }},
 
       {"send question: no", 35, [] { YesNo(false); }, 4, 1, nullptr},
       {"send failed: no", 38, [] { YesNo(false); }, 4, 1, nullptr},
       {"send question: beside the answers", 35, [] { YesNo(true, false); }, 35, 0, nullptr},
 
-      {"quit game: yes", 36, [] { Game->Phase = 1; YesNo(true); }, 2, 1,
-       [&] { EXPECT_EQ(Game->Phase, 3); EXPECT_EQ(Game->PhaseStart, GetTickCount()); }},
-      {"quit game: no", 36, [] { Game->Phase = 1; YesNo(false); }, 2, 1,
-       [] { EXPECT_EQ(Game->Phase, 1); }},
+      {"quit game: yes", 36,
+       [] {
+         Game->Phase = 1;
+         YesNo(true);
+       },
+       2, 1,
+       [&] {
+         EXPECT_EQ(Game->Phase, 3);
+         EXPECT_EQ(Game->PhaseStart, GetTickCount());
+       }},
+      {"quit game: no", 36,
+       [] {
+         Game->Phase = 1;
+         YesNo(false);
+       },
+       2, 1, [] { EXPECT_EQ(Game->Phase, 1); }},
 
       {"game", 2, [] { Main(0); }, 2, 0, nullptr},
-      {"pause", 33, [] { YesNo(true); OkCancel(true); }, 33, 0, nullptr},
+      {"pause", 33,
+       [] {
+         YesNo(true);
+         OkCancel(true);
+       },
+       33, 0, nullptr},
       {"please wait", 39, [] { YesNo(true); }, 39, 0, nullptr},
       {"intro, second phase", 100, [] { Main(0); }, 100, 0, nullptr},
   };
@@ -243,7 +323,8 @@ TEST_F(Commands, YesToSendingShowsPleaseWaitBeforeTheRequest) {
   const std::vector<uint32_t>& picture = window->LastPicture();
   int blue = 0;
   for (int y = 282; y < 310; ++y)
-    for (int x = 290; x < 470; ++x) blue += picture[size_t(y) * 800 + size_t(x)] == ColorToPixel(10040064);
+    for (int x = 290; x < 470; ++x)
+      blue += picture[size_t(y) * 800 + size_t(x)] == ColorToPixel(10040064);
   EXPECT_GT(blue, 50);
 }
 
@@ -269,7 +350,7 @@ TEST_F(Intro, TwoPhasesWithTheirWaitsThenTheMainMenu) {
   EXPECT_EQ(clock->TotalSlept() - slept, 1700u);
 
   // Nothing skips the second phase.
-  Keys({kEnterKey, kEscKey});
+  Keys({DIK_RETURN, DIK_ESCAPE});
   form->Dispatch({.Type = platform::EventType::MouseDown, .X = 400, .Y = 300, .Button = 1});
   EXPECT_EQ(ScreenState, 100);
 
@@ -287,7 +368,7 @@ TEST_F(Intro, TwoPhasesWithTheirWaitsThenTheMainMenu) {
 TEST_F(Intro, TheFirstPhaseIsSkippedByAKeyOrAPressWithoutASound) {
   const uint32_t clicks = Clicks();
   Frame();
-  Keys({kDownKey, kDownKey});
+  Keys({DIK_DOWN, DIK_DOWN});
   EXPECT_EQ(ScreenState, 1);
   EXPECT_EQ(MainMenuButtons->ItemIndex, 0) << "the other keys of the poll are dropped";
 
@@ -368,7 +449,8 @@ TEST_F(Drawing, EveryScreenShowsItsPictures) {
     const platform::Surface& image = *MenuImages[c.image];
     // A row of the image well away from the widgets and texts drawn over it.
     int same = 0;
-    for (int i = 0; i < image.Width(); ++i) same += back.Pixel(c.x + i, c.y + 1) == image.Pixel(i, 1);
+    for (int i = 0; i < image.Width(); ++i)
+      same += back.Pixel(c.x + i, c.y + 1) == image.Pixel(i, 1);
     EXPECT_GT(same, image.Width() * 9 / 10) << "state " << c.state << " image " << c.image;
   }
 }
@@ -398,7 +480,8 @@ TEST_F(Drawing, ThePauseAndTheDialogsOverTheGameShowTheFrozenFrame) {
   Frame();
   int blue = 0;
   for (int y = 300; y < 334; ++y)
-    for (int x = 350; x < 460; ++x) blue += form->FBackSurface->Pixel(x, y) == ColorToPixel(kDarkBlue);
+    for (int x = 350; x < 460; ++x)
+      blue += form->FBackSurface->Pixel(x, y) == ColorToPixel(kDarkBlue);
   EXPECT_GT(blue, 30);
 }
 
@@ -409,7 +492,8 @@ TEST_F(Drawing, TheHighScoreScreenShowsTheTable) {
   Frame();
   int orange = 0;
   for (int y = 224; y < 250; ++y)
-    for (int x = 60; x < 600; ++x) orange += form->FBackSurface->Pixel(x, y) == ColorToPixel(kOrange);
+    for (int x = 60; x < 600; ++x)
+      orange += form->FBackSurface->Pixel(x, y) == ColorToPixel(kOrange);
   EXPECT_GT(orange, 20) << "the best row";
 }
 

@@ -6,24 +6,25 @@ namespace {
 // Alt+Enter looks at it; letters and the other keys are given for completeness).
 uint16_t VirtualKeyOf(uint8_t code) {
   switch (code) {
-    case scan::Esc: return 27;
-    case scan::Backspace: return 8;
-    case scan::Tab: return 9;
-    case scan::Enter:
-    case scan::KeypadEnter: return 13;
-    case scan::Space: return 32;
-    case scan::Left: return 37;
-    case scan::Up: return 38;
-    case scan::Right: return 39;
-    case scan::Down: return 40;
-    case scan::RightCtrl: return 17;
+    case DIK_ESCAPE: return 27;
+    case DIK_BACK: return 8;
+    case DIK_TAB: return 9;
+    case DIK_RETURN:
+    case DIK_NUMPADENTER: return 13;
+    case DIK_SPACE: return 32;
+    case DIK_LEFT: return 37;
+    case DIK_UP: return 38;
+    case DIK_RIGHT: return 39;
+    case DIK_DOWN: return 40;
+    case DIK_RCONTROL: return 17;
     default: break;
   }
   static constexpr const char* kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
   static constexpr int kFirst[] = {16, 30, 44};
   for (int r = 0; r < 3; ++r) {
     const std::string_view row = kRows[r];
-    if (code >= kFirst[r] && code < kFirst[r] + int(row.size())) return uint16_t(row[code - kFirst[r]]);
+    if (code >= kFirst[r] && code < kFirst[r] + int(row.size()))
+      return uint16_t(row[code - kFirst[r]]);
   }
   return 0;
 }

@@ -7,28 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ScanCodes.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessWindow.h"
-
-// Keyboard scan codes the bot uses.
-namespace scan {
-enum : uint8_t {
-  Esc = 1,
-  Backspace = 14,
-  Tab = 15,
-  Y = 21,
-  P = 25,
-  Enter = 28,
-  N = 49,
-  Space = 57,
-  KeypadEnter = 156,
-  RightCtrl = 157,
-  Up = 200,
-  Left = 203,
-  Right = 205,
-  Down = 208,
-};
-}  // namespace scan
 
 class Hands {
  public:

@@ -87,7 +87,7 @@ void Pilot::NewGame(BotRandom& rng, bool careful) {
 }
 
 void Pilot::LetGo(Hands& hands) {
-  for (uint8_t key : {scan::Left, scan::Right, scan::Up, scan::Down, scan::RightCtrl}) hands.KeyUp(key);
+  for (uint8_t key : {DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, DIK_RCONTROL}) hands.KeyUp(key);
   hands.Button(1, false);
 }
 
@@ -95,11 +95,11 @@ void Pilot::Steer(Hands& hands, int course, int turn, bool fire) {
   const bool keys = style_ == Style::Keys, pointer = style_ == Style::Pointer;
   // With both, the keys sail and the pointer aims and fires.
   const bool keySail = !pointer, keyAim = keys;
-  hands.Hold(scan::Left, keySail && course < 0);
-  hands.Hold(scan::Right, keySail && course > 0);
-  hands.Hold(scan::Up, keyAim && turn > 0);
-  hands.Hold(scan::Down, keyAim && turn < 0);
-  hands.Hold(scan::RightCtrl, keyAim && fire);
+  hands.Hold(DIK_LEFT, keySail && course < 0);
+  hands.Hold(DIK_RIGHT, keySail && course > 0);
+  hands.Hold(DIK_UP, keyAim && turn > 0);
+  hands.Hold(DIK_DOWN, keyAim && turn < 0);
+  hands.Hold(DIK_RCONTROL, keyAim && fire);
   const int dx = keySail ? 0 : course * 7, dy = keyAim ? 0 : turn * 3;
   if (dx != 0 || dy != 0) hands.MoveBy(dx, dy);
   hands.Button(1, !keyAim && fire);
@@ -201,7 +201,7 @@ void Pilot::FlyCarelessly(Hands& hands, BotRandom& rng) {
     if (rng.Chance(0.2)) style_ = Style(rng.Range(0, 2));
   }
   Steer(hands, carelessCourse_, carelessTurn_, carelessFire_);
-  if (rng.Chance(0.01)) hands.Tap(scan::Space);
+  if (rng.Chance(0.01)) hands.Tap(DIK_SPACE);
   if (rng.Chance(0.01)) hands.Wheel(rng.Chance(0.5) ? 1 : -1);
 }
 
@@ -227,7 +227,7 @@ void Pilot::Fly(const TGame& g, Hands& hands, BotRandom& rng) {
     // Space climbs to the next weapon with ammunition (and from the last back to the
     // first); the wheel climbs or descends.
     if (rng.Chance(0.5))
-      hands.Tap(scan::Space);
+      hands.Tap(DIK_SPACE);
     else
       hands.Wheel(want > g.Weapon ? 1 : -1);
     switchWait_ = rng.Range(2, 8);

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <exception>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -49,7 +49,9 @@ struct SavedSettings {
   std::array<THiScores, 10> Table;
 };
 
-bool SameEntry(const THiScores& a, const THiScores& b) { return a.Name == b.Name && a.Score == b.Score; }
+bool SameEntry(const THiScores& a, const THiScores& b) {
+  return a.Name == b.Name && a.Score == b.Score;
+}
 
 bool SameTable(const std::array<THiScores, 10>& a, const std::array<THiScores, 10>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), SameEntry);
@@ -101,7 +103,8 @@ std::optional<SavedSettings> ReadSettingsFile(const std::string& path) {
     pos += 4;
     return true;
   };
-  if (!flag(s.Windowed) || !flag(s.MusicOn) || !flag(s.SoundOn) || !text(s.AddText)) return std::nullopt;
+  if (!flag(s.Windowed) || !flag(s.MusicOn) || !flag(s.SoundOn) || !text(s.AddText))
+    return std::nullopt;
   for (THiScores& e : s.Table)
     if (!text(e.Name) || !number(e.Score)) return std::nullopt;
   return s;
@@ -155,8 +158,9 @@ std::string VersionReply(BotRandom& rng, std::string& token) {
 
 std::string ExpectedResult(const std::string& name, int32_t score, const std::string& token,
                            const std::string& add) {
-  std::string text = "type=0|name=" + name + "|score=" + std::to_string(score) + "|key=" +
-                     std::string(1, KORVANE_SCORE_KEY) + "|p=" + token + "|add=" + add + "|z=";
+  std::string text = "type=0|name=" + name + "|score=" + std::to_string(score) +
+                     "|key=" + std::string(1, KORVANE_SCORE_KEY) + "|p=" + token + "|add=" + add +
+                     "|z=";
   while (text.size() % 5 != 0) text += '0';
   return text;
 }
@@ -212,9 +216,9 @@ class SoakBot {
   platform::ManualClock* clock_ = nullptr;
   bool failed_ = false;
 
-  uint32_t tick_ = 0;       // the clock between program runs
-  uint64_t step_ = 0;       // 1/64 s steps of the clock so far
-  uint64_t gameMs_ = 0;     // game time played
+  uint32_t tick_ = 0;    // the clock between program runs
+  uint64_t step_ = 0;    // 1/64 s steps of the clock so far
+  uint64_t gameMs_ = 0;  // game time played
   uint32_t newGameSounds_ = 0;
   int pendingPresses_ = 0;  // key presses not yet read by the keyboard poll
 
@@ -227,16 +231,16 @@ class SoakBot {
   std::array<THiScores, 10> tableBeforeClear_;
 
   // The player's state of mind.
-  int wait_ = 0;            // frames before the next action on a menu screen
-  int goal_ = -1;           // the entry the player is heading for
+  int wait_ = 0;   // frames before the next action on a menu screen
+  int goal_ = -1;  // the entry the player is heading for
   bool pointerReady_ = false;
   int typed_ = 0, nameLength_ = 0;
   int pauseLeft_ = 0;
-  int awayFrames_ = 0;      // frames the window stays without the focus
+  int awayFrames_ = 0;  // frames the window stays without the focus
   bool awayMinimised_ = false;
-  uint64_t quitAtMs_ = 0;   // game time at which the player gives up this game (0: never)
+  uint64_t quitAtMs_ = 0;  // game time at which the player gives up this game (0: never)
   bool quitting_ = false;
-  int tiredAtLevel_ = 0;    // the level from which the careful player plays carelessly
+  int tiredAtLevel_ = 0;  // the level from which the careful player plays carelessly
   int32_t lastState_ = -1;
   uint64_t stateSince_ = 0;
   std::vector<int16_t> mix_;
@@ -291,7 +295,8 @@ void SoakBot::StartProgram() {
   if (expectAtStart_) {
     const SavedSettings found = SettingsInMemory();
     if (!(found == *expectAtStart_))
-      Fail("the start found " + Describe(found) + "; the last exit left " + Describe(*expectAtStart_));
+      Fail("the start found " + Describe(found) + "; the last exit left " +
+           Describe(*expectAtStart_));
   }
 }
 
@@ -308,8 +313,9 @@ void SoakBot::EndProgram() {
   const std::string file = SettingsFileName;
   const std::optional<SavedSettings> saved = ReadSettingsFile(file);
   if (!saved || !(*saved == atExit))
-    Fail("the exit question's Yes saved " + (saved ? Describe(*saved) : std::string("no readable file")) +
-         " instead of " + Describe(atExit));
+    Fail("the exit question's Yes saved " +
+         (saved ? Describe(*saved) : std::string("no readable file")) + " instead of " +
+         Describe(atExit));
   expectAtStart_ = atExit;
 
   // Between runs the player now and then loses or damages the file.
@@ -342,7 +348,8 @@ void SoakBot::Frame() {
     if (e.Type == platform::EventType::KeyDown) ++pendingPresses_;
     form_->Dispatch(e);
     // An event changes the screen at most once (a press answered, a close request).
-    if (std::string b = Invariants::Transition(before, ScreenState, 1); !b.empty()) Fail(b + ", on one event");
+    if (std::string b = Invariants::Transition(before, ScreenState, 1); !b.empty())
+      Fail(b + ", on one event");
     AfterStep(before);
   }
   if (failed_) return;
@@ -359,7 +366,8 @@ void SoakBot::Frame() {
     pendingPresses_ = 0;
     if (std::string b = Invariants::Transition(start.State, ScreenState, changes); !b.empty())
       Fail(b + ", in one frame step");
-    if (window_->PresentCount() <= presents) Fail("a pass of the message loop presented no picture");
+    if (window_->PresentCount() <= presents)
+      Fail("a pass of the message loop presented no picture");
     if (SoundPlayCount(kNewGameSound) != gameSounds) start.SameGame = false;
     AfterStep(start.State);
     if (!failed_) {
@@ -367,8 +375,10 @@ void SoakBot::Frame() {
     }
     gameMs_ += clock_->TotalSlept() - slept;
     // The sound device plays what the step started (and what played on during the waits).
-    if (platform::SoundDevice* device = platform::ActiveSoundDevice(); device && device->Available()) {
-      const uint64_t ms = 1000 * (step_ + 1) / 64 - 1000 * step_ / 64 + (clock_->TotalSlept() - slept);
+    if (platform::SoundDevice* device = platform::ActiveSoundDevice();
+        device && device->Available()) {
+      const uint64_t ms =
+          1000 * (step_ + 1) / 64 - 1000 * step_ / 64 + (clock_->TotalSlept() - slept);
       const int frames = int(ms * uint64_t(device->Rate()) / 1000);
       mix_.resize(size_t(frames) * 2);
       device->Mix(mix_.data(), frames);
@@ -401,7 +411,10 @@ void SoakBot::AfterStep(int32_t before) {
     // A careless player often gives up; a careful one seldom.
     quitAtMs_ = 0;
     if (rng_.Chance(options_.Brisk ? 0.3 : careful ? 0.1 : 0.4))
-      quitAtMs_ = gameMs_ + uint64_t(rng_.Range(5, options_.Brisk ? 40 : careful ? 1200 : 180)) * 1000;
+      quitAtMs_ = gameMs_ + uint64_t(rng_.Range(5, options_.Brisk ? 40
+                                                   : careful      ? 1200
+                                                                  : 180)) *
+                                1000;
     quitting_ = false;
     // Most careful players tire after a few levels, some go on to the harbours of level 12
     // and beyond.
@@ -423,8 +436,9 @@ void SoakBot::AfterStep(int32_t before) {
                   " into the table");
     const std::optional<SavedSettings> saved = ReadSettingsFile(SettingsFileName);
     if (!saved || !(*saved == SettingsInMemory()))
-      return Fail("the name entry saved " + (saved ? Describe(*saved) : std::string("no readable file")) +
-                  " instead of " + Describe(SettingsInMemory()));
+      return Fail("the name entry saved " +
+                  (saved ? Describe(*saved) : std::string("no readable file")) + " instead of " +
+                  Describe(SettingsInMemory()));
   }
   if (before == gsClearConfirm && now == gsHighScores) {
     const bool kept = SameTable(HiScoreTable, tableBeforeClear_);
@@ -449,14 +463,15 @@ void SoakBot::CheckSubmission() {
   for (const auto& r : requests) {
     if (r.Accept != "text/html, */*" || r.ContentType != "text/html" ||
         r.UserAgent != "Mozilla/3.0 (compatible; Indy Library)")
-      return Fail("a score request went out with the headers " + r.Accept + " / " + r.ContentType + " / " +
-                  r.UserAgent);
+      return Fail("a score request went out with the headers " + r.Accept + " / " + r.ContentType +
+                  " / " + r.UserAgent);
   }
   if (requests[0].Url != first) return Fail("the first score request asked for " + requests[0].Url);
   const bool answered = scripted_ && firstAnswers_;
   if (!answered) {
     if (requests.size() != 1) return Fail("a result was sent although the server did not answer");
-    if (ScreenState != gsSendFailed) return Fail("no answer from the server did not lead to the retry question");
+    if (ScreenState != gsSendFailed)
+      return Fail("no answer from the server did not lead to the retry question");
     ++report_.SendFailures;
   } else {
     if (requests.size() != 2 || requests[1].Url.rfind(second, 0) != 0)
@@ -467,7 +482,8 @@ void SoakBot::CheckSubmission() {
     const std::string want =
         ExpectedResult(NameEdit->Text, Game->Score, token_, OptionButtons->Edit->Text);
     if (text != want) return Fail("the result sent was \"" + text + "\", not \"" + want + "\"");
-    if (ScreenState != gsHighScores) return Fail("a sent result did not lead to the high-score table");
+    if (ScreenState != gsHighScores)
+      return Fail("a sent result did not lead to the high-score table");
     ++report_.ResultsSent;
   }
   http->Clear();
@@ -504,7 +520,8 @@ void SoakBot::Decide() {
     pointerReady_ = false;
     typed_ = 0;
     if (state != gsPlaying) pilot_.LetGo(hands_);
-    if (state == gsPaused) pauseLeft_ = rng_.Chance(0.8) ? rng_.Range(2, 120) : rng_.Range(120, 2000);
+    if (state == gsPaused)
+      pauseLeft_ = rng_.Chance(0.8) ? rng_.Range(2, 120) : rng_.Range(120, 2000);
     if (wait_ <= 0) wait_ = rng_.Range(1, 25);
   }
 
@@ -564,13 +581,11 @@ void SoakBot::Wild() {
       hands_.Click(rng_.Range(1, 3));
       break;
     case 4: hands_.Wheel(rng_.Chance(0.5) ? 1 : -1); break;
-    case 5:
-      hands_.Send(platform::EventType::CloseRequest);
-      break;
+    case 5: hands_.Send(platform::EventType::CloseRequest); break;
     case 6:
       // The display-mode key, or the maximise button.
       if (rng_.Chance(0.7)) {
-        hands_.Tap(scan::Enter, true);
+        hands_.Tap(DIK_RETURN, true);
       } else {
         hands_.Send(platform::EventType::Maximize);
       }
@@ -589,7 +604,9 @@ void SoakBot::Wild() {
       break;
     case 9: hands_.Send(platform::EventType::Expose); break;
     case 10: hands_.Send(platform::EventType::Move); break;
-    case 11: hands_.Send(platform::EventType::Resize, rng_.Range(100, 1600), rng_.Range(100, 1200)); break;
+    case 11:
+      hands_.Send(platform::EventType::Resize, rng_.Range(100, 1600), rng_.Range(100, 1200));
+      break;
   }
 }
 
@@ -618,25 +635,26 @@ void SoakBot::OnButtonColumn(TDDBtnCollection& group, int goal) {
     return;
   }
   if (group.ItemIndex == goal) {
-    hands_.Tap(rng_.Chance(0.5) ? scan::Enter : scan::Space);
+    hands_.Tap(rng_.Chance(0.5) ? DIK_RETURN : DIK_SPACE);
     return;
   }
   const bool down = goal > group.ItemIndex ? rng_.Chance(0.8) : rng_.Chance(0.2);
   if (down)
-    hands_.Tap(rng_.Chance(0.5) ? scan::Down : scan::Right);
+    hands_.Tap(rng_.Chance(0.5) ? DIK_DOWN : DIK_RIGHT);
   else
-    hands_.Tap(rng_.Chance(0.5) ? scan::Up : scan::Left);
+    hands_.Tap(rng_.Chance(0.5) ? DIK_UP : DIK_LEFT);
 }
 
 void SoakBot::OnMainMenu() {
-  if (goal_ < 0) goal_ = rng_.Pick({60, 8, 8, 6, 2, options_.Brisk ? 15.0 : 5.0});  // New game .. Exit
+  if (goal_ < 0)
+    goal_ = rng_.Pick({60, 8, 8, 6, 2, options_.Brisk ? 15.0 : 5.0});  // New game .. Exit
   OnButtonColumn(*MainMenuButtons, goal_);
 }
 
 void SoakBot::OnHighScores() {
   if (goal_ < 0) goal_ = rng_.Pick({12, 15, 50});  // clear, world page, back
   if (rng_.Chance(0.1)) {
-    hands_.Tap(scan::Esc);
+    hands_.Tap(DIK_ESCAPE);
     return;
   }
   OnButtonColumn(*ScoreButtons, goal_);
@@ -645,7 +663,7 @@ void SoakBot::OnHighScores() {
 void SoakBot::OnHelp() {
   if (goal_ < 0) goal_ = rng_.Pick({20, 50, 20});  // previous, next, back
   if (rng_.Chance(0.05)) {
-    hands_.Tap(scan::Esc);
+    hands_.Tap(DIK_ESCAPE);
     return;
   }
   OnButtonColumn(*HelpButtons, goal_);
@@ -657,7 +675,7 @@ void SoakBot::OnOptions() {
   // Leave sooner the longer the player has been here.
   if (report_.Frames - stateSince_ > uint64_t(rng_.Range(100, 3000))) {
     if (rng_.Chance(0.5)) {
-      hands_.Tap(scan::Esc);
+      hands_.Tap(DIK_ESCAPE);
     } else {
       PointAt(o.BackButton->Rect);
       pointerReady_ = true;
@@ -677,28 +695,31 @@ void SoakBot::OnOptions() {
                                              33, 34, 35, 36, 37, 38, 44, 45, 46, 47, 48, 49, 50};
       hands_.Tap(kLetters[rng_.Range(0, int(std::size(kLetters)) - 1)]);
     } else if (kind == 1) {
-      hands_.Tap(scan::Backspace);
+      hands_.Tap(DIK_BACK);
     } else {
       hands_.Tap(uint8_t(rng_.Chance(0.5) ? rng_.Range(2, 13) : rng_.Range(39, 43)));
     }
     return;
   }
   switch (rng_.Pick({14, 14, 10, 10, 8, 4, 12})) {
-    case 0: hands_.Tap(scan::Up); break;
-    case 1: hands_.Tap(scan::Down); break;
+    case 0: hands_.Tap(DIK_UP); break;
+    case 1: hands_.Tap(DIK_DOWN); break;
     // Left and Right choose within a row; the display row rebuilds the display, which a
     // player does now and then.
     case 2:
     case 3:
       if (o.Hover <= 1 && rng_.Chance(0.8)) break;
-      hands_.Tap(rng_.Chance(0.5) ? scan::Left : scan::Right);
+      hands_.Tap(rng_.Chance(0.5) ? DIK_LEFT : DIK_RIGHT);
       if (o.Hover <= 1) ++report_.ModeSwitches;
       break;
     case 4:
       if (o.Hover <= 1 && rng_.Chance(0.8)) break;
-      hands_.Tap(rng_.Chance(0.5) ? scan::Enter : scan::Space);
+      hands_.Tap(rng_.Chance(0.5) ? DIK_RETURN : DIK_SPACE);
       break;
-    case 5: hands_.MoveTo(rng_.Range(0, 799), rng_.Range(0, 599)); pointerReady_ = true; break;
+    case 5:
+      hands_.MoveTo(rng_.Range(0, 799), rng_.Range(0, 599));
+      pointerReady_ = true;
+      break;
     case 6: {
       // The pointer on a choice or the text field.
       const int which = rng_.Range(0, 7);
@@ -728,40 +749,40 @@ void SoakBot::OnDialog(TDDTextBtnCollection& group, bool first, bool allowLetter
       break;
     case 1:
       if (group.FirstSelected != first) {
-        hands_.Tap(first ? scan::Left : scan::Right);
+        hands_.Tap(first ? DIK_LEFT : DIK_RIGHT);
       } else {
-        hands_.Tap(rng_.Chance(0.5) ? scan::Enter : scan::Space);
+        hands_.Tap(rng_.Chance(0.5) ? DIK_RETURN : DIK_SPACE);
       }
       break;
     case 2:
       // Y presses the highlighted button; N is always "no".
       if (first && group.FirstSelected)
-        hands_.Tap(scan::Y);
+        hands_.Tap(DIK_Y);
       else if (!first)
-        hands_.Tap(scan::N);
+        hands_.Tap(DIK_N);
       else
-        hands_.Tap(scan::Left);
+        hands_.Tap(DIK_LEFT);
       break;
   }
 }
 
 void SoakBot::OnExitQuestion() {
   if (goal_ < 0) goal_ = rng_.Pick({45, 25, 15, 15});  // yes, no, Esc, N
-  if (goal_ == 2) return hands_.Tap(scan::Esc);
-  if (goal_ == 3) return hands_.Tap(scan::N);
+  if (goal_ == 2) return hands_.Tap(DIK_ESCAPE);
+  if (goal_ == 3) return hands_.Tap(DIK_N);
   OnDialog(*YesNoButtons, goal_ == 0, true);
 }
 
 void SoakBot::OnClearQuestion() {
   if (goal_ < 0) goal_ = rng_.Pick({50, 30, 20});  // ok, cancel, Esc
-  if (goal_ == 2) return hands_.Tap(scan::Esc);
+  if (goal_ == 2) return hands_.Tap(DIK_ESCAPE);
   OnDialog(*OkCancelButtons, goal_ == 0, false);
 }
 
 void SoakBot::OnQuitQuestion() {
   if (goal_ < 0) goal_ = quitting_ ? 0 : rng_.Pick({5, 45, 25, 25});  // yes, no, Esc, N
-  if (goal_ == 2) return hands_.Tap(scan::Esc);
-  if (goal_ == 3) return hands_.Tap(scan::N);
+  if (goal_ == 2) return hands_.Tap(DIK_ESCAPE);
+  if (goal_ == 3) return hands_.Tap(DIK_N);
   OnDialog(*YesNoButtons, goal_ == 0, true);
 }
 
@@ -776,13 +797,13 @@ void SoakBot::OnNameEntry() {
     if (kind == 0)
       hands_.Tap(uint8_t(rng_.Chance(0.6) ? rng_.Range(16, 25) : rng_.Range(30, 50)));
     else if (kind == 1)
-      hands_.Tap(scan::Backspace);
+      hands_.Tap(DIK_BACK);
     else
       hands_.Tap(uint8_t(rng_.Range(2, 13)));
     wait_ = rng_.Range(2, 12);
     return;
   }
-  if (goal_ == 2) return hands_.Tap(scan::Esc);
+  if (goal_ == 2) return hands_.Tap(DIK_ESCAPE);
   OnDialog(*OkCancelButtons, goal_ == 0, false);
 }
 
@@ -810,8 +831,8 @@ void SoakBot::ScriptServer() {
 
 void SoakBot::OnSendQuestion() {
   if (goal_ < 0) goal_ = rng_.Pick({60, 25, 8, 7});  // yes, no, Esc, N
-  if (goal_ == 2) return hands_.Tap(scan::Esc);
-  if (goal_ == 3) return hands_.Tap(scan::N);
+  if (goal_ == 2) return hands_.Tap(DIK_ESCAPE);
+  if (goal_ == 3) return hands_.Tap(DIK_N);
   // Whatever answer comes, the server's behaviour for it is set beforehand; a stray key
   // that sends finds the server as scripted, or nobody.
   if (goal_ == 0 && !scripted_) ScriptServer();
@@ -823,36 +844,37 @@ void SoakBot::OnPause() {
     // Keys other than P and Esc, and presses, leave the pause as it is.
     if (rng_.Chance(0.01)) {
       const uint8_t key = uint8_t(rng_.Range(2, 220));
-      if (key != scan::P) hands_.Tap(key);
+      if (key != DIK_P) hands_.Tap(key);
     }
     return;
   }
-  hands_.Tap(rng_.Chance(0.5) ? scan::P : scan::Esc);
+  hands_.Tap(rng_.Chance(0.5) ? DIK_P : DIK_ESCAPE);
 }
 
 void SoakBot::OnGame() {
   const TGame& g = *Game;
   if (pilot_.Careful() && g.Level >= tiredAtLevel_) pilot_.Tire();
   // The player in a hurry leaves as soon as the score is one for the table.
-  if (options_.Brisk && !quitting_ && quitAtMs_ == 0 && g.Score > HiScoreTable[9].Score + rng_.Range(0, 60))
+  if (options_.Brisk && !quitting_ && quitAtMs_ == 0 &&
+      g.Score > HiScoreTable[9].Score + rng_.Range(0, 60))
     quitAtMs_ = gameMs_ + 1;
   if (quitAtMs_ != 0 && gameMs_ >= quitAtMs_ && g.Phase == 1) {
     quitAtMs_ = 0;
     quitting_ = true;
     pilot_.LetGo(hands_);
-    hands_.Tap(scan::Esc);
+    hands_.Tap(DIK_ESCAPE);
     return;
   }
   // Now and then the player pauses, or asks to quit and thinks better of it.
   const double rate = pilot_.Careful() ? 1.0 / 6000 : 1.0 / 1500;
   if (rng_.Chance(rate)) {
     pilot_.LetGo(hands_);
-    hands_.Tap(scan::P);
+    hands_.Tap(DIK_P);
     return;
   }
   if (rng_.Chance(rate / 2) && g.Phase == 1) {
     pilot_.LetGo(hands_);
-    hands_.Tap(scan::Esc);
+    hands_.Tap(DIK_ESCAPE);
     return;
   }
   if (rng_.Chance(rate)) {
@@ -895,15 +917,16 @@ SoakReport SoakBot::Run() {
     }
     if (hands_.Logging) {
       for (const std::string& line : hands_.Log())
-        std::printf("frame %llu screen %d: %s\n", static_cast<unsigned long long>(frame), int(screen),
-                    line.c_str());
+        std::printf("frame %llu screen %d: %s\n", static_cast<unsigned long long>(frame),
+                    int(screen), line.c_str());
       hands_.Log().clear();
     }
     while (nextRss < rssAt.size() && double(gameMs_) >= rssAt[nextRss] * 60000.0) {
       report_.Rss.push_back({rssAt[nextRss], ResidentMegabytes(), HeapMegabytes()});
       if (options_.Progress)
-        std::printf("soak: resident size after %g min of game time: %.1f MB (heap in use %.1f MB)\n",
-                    rssAt[nextRss], report_.Rss.back().Resident, report_.Rss.back().Heap);
+        std::printf(
+            "soak: resident size after %g min of game time: %.1f MB (heap in use %.1f MB)\n",
+            rssAt[nextRss], report_.Rss.back().Resident, report_.Rss.back().Heap);
       ++nextRss;
     }
     if (options_.Progress && gameMs_ >= nextProgress) {
@@ -911,7 +934,9 @@ SoakReport SoakBot::Run() {
       std::printf("soak: %llu min, %d games, highest level %d, screen %d%s\n",
                   static_cast<unsigned long long>(gameMs_ / 60000), report_.Games,
                   invariants_.HighestLevel(), int(ScreenState),
-                  Game ? (", level " + std::to_string(Game->Level) + " score " + std::to_string(Game->Score)).c_str()
+                  Game ? (", level " + std::to_string(Game->Level) + " score " +
+                          std::to_string(Game->Score))
+                             .c_str()
                        : "");
       std::fflush(stdout);
     }
@@ -921,7 +946,8 @@ SoakReport SoakBot::Run() {
   // The end of the run: the program closes as at the end of its message loop.
   form_.reset();
   Form1 = nullptr;
-  report_.RealSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
+  report_.RealSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
   return report_;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/ControllerMap.h"
 
+#include "platform/ScanCodes.h"
+
 namespace platform {
 
 namespace {
@@ -9,14 +11,14 @@ struct Key {
   uint8_t code;
   uint16_t virtualKey;
 };
-constexpr Key kEsc{1, 0x1B};
-constexpr Key kEnter{28, 0x0D};
-constexpr Key kRightCtrl{157, 0x11};
-constexpr Key kPause{197, 0x13};
-constexpr Key kUp{200, 0x26};
-constexpr Key kLeft{203, 0x25};
-constexpr Key kRight{205, 0x27};
-constexpr Key kDown{208, 0x28};
+constexpr Key kEsc{DIK_ESCAPE, 0x1B};
+constexpr Key kEnter{DIK_RETURN, 0x0D};
+constexpr Key kRightCtrl{DIK_RCONTROL, 0x11};
+constexpr Key kPause{DIK_PAUSE, 0x13};
+constexpr Key kUp{DIK_UP, 0x26};
+constexpr Key kLeft{DIK_LEFT, 0x25};
+constexpr Key kRight{DIK_RIGHT, 0x27};
+constexpr Key kDown{DIK_DOWN, 0x28};
 constexpr Key kKeys[] = {kEsc, kEnter, kRightCtrl, kPause, kUp, kLeft, kRight, kDown};
 
 uint16_t VirtualKeyOf(uint8_t code) {
