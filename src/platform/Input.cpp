@@ -49,6 +49,7 @@ HRESULT KeyboardDevice::GetDeviceState(uint8_t state[256]) const {
 
 void KeyboardDevice::KeyEvent(uint8_t code, bool pressed, uint32_t time) {
   if (!acquired_ || code == 0) return;
+  if (pressed && held_[code]) return;
   held_[code] = pressed ? 0x80 : 0;
   if (buffer_.size() >= size_t(kKeyBufferSize)) {
     overflowed_ = true;

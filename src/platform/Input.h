@@ -52,8 +52,9 @@ class KeyboardDevice {
   // Fills the 256 bytes: 0x80 for each held key, 0 otherwise.
   HRESULT GetDeviceState(uint8_t state[256]) const;
 
-  // Window side. A press of a key already held (auto-repeat) is buffered again, as a key
-  // press the player keeps holding; code 0 (a key without a scan code) is ignored.
+  // Window side. A key reports changes of its state only: a press of a key already held
+  // (the window system's auto-repeat) is not a new press and is not buffered, so holding a
+  // key acts once. Code 0 (a key without a scan code) is ignored.
   void KeyEvent(uint8_t code, bool pressed, uint32_t time);
   // Tests: make the next reads fail with INPUT_INPUTLOST (n times).
   void FailNextReads(int n) { failReads_ = n; }

@@ -22,11 +22,20 @@ class ScreenFixture : public FormFixture {
     clock->Advance(16);
     form->RenderFrame();
   }
-  // Key presses as the window reports them, then one keyboard poll.
+  // Key presses (each key down and up again) as the window reports them, with a keyboard
+  // poll whenever the device's buffer is full and one at the end, as frames would.
   void Keys(const std::vector<uint8_t>& codes) {
-    for (uint8_t code : codes)
+    size_t buffered = 0;
+    for (uint8_t code : codes) {
       form->Dispatch({.Type = platform::EventType::KeyDown, .ScanCode = code});
-    form->PollKeyboard();
+      form->Dispatch({.Type = platform::EventType::KeyUp, .ScanCode = code});
+      buffered += 2;
+      if (buffered == size_t(platform::kKeyBufferSize)) {
+        form->PollKeyboard();
+        buffered = 0;
+      }
+    }
+    if (buffered || codes.empty()) form->PollKeyboard();
   }
   void MoveTo(int x, int y) {
     form->Dispatch({.Type = platform::EventType::MouseMove, .X = x, .Y = y});

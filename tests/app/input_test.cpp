@@ -277,6 +277,84 @@ TEST_F(Keyboard, EscDuringPlayShowsThePointerAndAnswerHidesItAgain) {
   EXPECT_EQ(ScreenState, 2);
 }
 
+// A key held down for a while: the window system repeats its press every few frames until
+// the release. The held key must act as one press on every screen.
+TEST_F(Keyboard, AHeldKeyActsOnce) {
+  struct Case {
+    const char* what;
+    int32_t state;
+    std::function<void()> before;
+    uint8_t key;
+    int32_t after;
+    std::function<void()> check;
+  };
+  auto playing = [] {
+    Game = new TGame;
+    Game->Phase = 1;
+    Game->Weapon = 0;
+    for (auto& a : Game->Ammo) a = 5;
+  };
+  const Case cases[] = {
+      {"P pauses the game and it stays paused", gsPlaying, playing, DIK_P, gsPaused, nullptr},
+      {"Esc asks to end the game and the question stays", gsPlaying, playing, DIK_ESCAPE,
+       gsQuitGameConfirm, nullptr},
+      {"Space selects the next weapon only", gsPlaying,
+       [&] {
+         playing();
+         Game->Ammo[3] = Game->Ammo[4] = 0;
+       },
+       DIK_SPACE, gsPlaying, [] { EXPECT_EQ(Game->Weapon, 1); }},
+      {"Enter on the name entry stores the name and asks to send it; the table stays",
+       gsEnterName,
+       [] {
+         Game = new TGame;
+         Game->Score = 3000;
+         NameEdit->Text = "ANNA";
+         NameEdit->TextLength = 4;
+         OkCancelButtons->FirstSelected = true;
+       },
+       DIK_RETURN, gsSendAsk,
+       [] {
+         EXPECT_EQ(HiScoreTable[0].Name, "ANNA");
+         EXPECT_EQ(HiScoreTable[9].Score, 200) << "the table was cleared or lost an entry";
+       }},
+      {"a letter types once into the name", gsEnterName,
+       [] {
+         NameEdit->Text.clear();
+         NameEdit->TextLength = 0;
+       },
+       DIK_H, gsEnterName, [] { EXPECT_EQ(NameEdit->Text, "H"); }},
+      {"a letter types once into the options text", gsOptions,
+       [] {
+         OptionButtons->Hover = 6;
+         OptionButtons->Edit->Editing = true;
+         OptionButtons->Edit->Text.clear();
+         OptionButtons->Edit->TextLength = 0;
+       },
+       DIK_A, gsOptions, [] { EXPECT_EQ(OptionButtons->Edit->Text, "A"); }},
+      {"Down moves the highlight one entry", gsMainMenu, [] { MainMenuButtons->SetSelected(0); },
+       DIK_DOWN, gsMainMenu, [] { EXPECT_EQ(MainMenuButtons->ItemIndex, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetHiScores();
+    ScreenState = c.state;
+    if (c.before) c.before();
+    // About 1.5 s of holding: a press and 25 repeats, a frame and a poll after each.
+    for (int n = 0; n < 26; ++n) {
+      form->Dispatch({.Type = platform::EventType::KeyDown, .ScanCode = c.key});
+      Frame();
+      form->PollKeyboard();
+    }
+    form->Dispatch({.Type = platform::EventType::KeyUp, .ScanCode = c.key});
+    form->PollKeyboard();
+    EXPECT_EQ(ScreenState, c.after);
+    if (c.check) c.check();
+    delete Game;
+    Game = nullptr;
+  }
+}
+
 TEST(ScanCodes, OnlyLettersAndEraseType) {
   const char* const row1 = "QWERTYUIOP";  // scan codes 16..25
   const char* const row2 = "ASDFGHJKL";   // 30..38

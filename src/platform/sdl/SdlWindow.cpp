@@ -225,6 +225,9 @@ bool SdlWindow::Translate(const SDL_Event& in, Event& out) {
       return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      // A held key is one press: the auto-repeat of a held key reaches neither the keyboard
+      // device nor the window's own key handling (Alt+Enter).
+      if (in.key.repeat) return false;
       out.Type = in.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
       out.ScanCode = GameScanCodeFromSdl(in.key.keysym.scancode);
       out.VirtualKey = VirtualKeyFromSdl(in.key.keysym.sym);
