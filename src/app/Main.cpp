@@ -2,10 +2,12 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <vector>
 
 #include "app/GoToLink.h"
 #include "app/ScreenState.h"
@@ -211,6 +213,19 @@ void TForm1::Close() {
 // ---------------------------------------------------------------------------------------
 // Display and frame step
 
+namespace {
+// Puts pixels taken from a surface of the same size back into a new one.
+void RestorePixels(platform::Surface& surface, const std::vector<uint32_t>& pixels) {
+  const size_t width = size_t(surface.Width());
+  if (pixels.size() != width * size_t(surface.Height())) return;
+  platform::LockedRect locked;
+  if (FAILED(surface.Lock(nullptr, locked))) return;
+  for (int y = 0; y < locked.Height; ++y)
+    std::copy_n(pixels.data() + size_t(y) * width, width, locked.Row(y));
+  surface.Unlock();
+}
+}  // namespace
+
 void TForm1::SetupDisplay() {
   if (!FDirectDraw) FDirectDraw = std::make_unique<platform::DisplayDevice>();
   const bool windowed = Options.Windowed;
@@ -230,8 +245,13 @@ void TForm1::SetupDisplay() {
   if (windowed) FClipper = std::make_unique<TClipper>();
   FBackSurface.reset();
   FBackSurface = FDirectDraw->CreateSurface(800, 600);
+  // The pause and the dialogs over a game or the table show the snapshot: its picture
+  // outlives the surface, kept in plain memory across the rebuild.
+  std::vector<uint32_t> kept;
+  if (FSnapshot) kept = FSnapshot->Pixels();
   FSnapshot.reset();
   FSnapshot = FDirectDraw->CreateSurface(800, 600);
+  if (FSnapshot) RestorePixels(*FSnapshot, kept);
 
   window_.SetClientSize(800, 600);
   if (windowed) {

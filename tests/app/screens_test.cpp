@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "ScreenFixture.h"
+#include "app/ScreenState.h"
 #include "app/Screens.h"
 #include "audio/Music.h"
 #include "game/Game.h"
@@ -483,6 +484,40 @@ TEST_F(Drawing, ThePauseAndTheDialogsOverTheGameShowTheFrozenFrame) {
     for (int x = 350; x < 460; ++x)
       blue += form->FBackSurface->Pixel(x, y) == ColorToPixel(kDarkBlue);
   EXPECT_GT(blue, 30);
+}
+
+// Every rebuild of the display makes new surfaces; the pause and the dialogs over a frozen
+// frame keep showing that frame.
+TEST_F(Drawing, TheFrozenFrameOutlivesEveryDisplayRebuild) {
+  using platform::EventType;
+  const platform::Event altEnter{.Type = EventType::KeyDown, .VirtualKey = 13, .Alt = true};
+  struct Case {
+    const char* what;
+    std::vector<platform::Event> events;
+  } cases[] = {
+      {"Alt+Enter to full screen", {altEnter}},
+      {"leaving the full screen and coming back", {{.Type = EventType::Deactivate},
+                                                   {.Type = EventType::Deactivate},
+                                                   {.Type = EventType::Restore},
+                                                   {.Type = EventType::Activate}}},
+      {"Alt+Enter back to the window", {altEnter}},
+      {"the maximise button", {{.Type = EventType::Maximize}}},
+  };
+  for (int32_t state : {gsPaused, gsQuitGameConfirm, gsClearConfirm}) {
+    form->SetWindowed(true);
+    form->FBackSurface->SetPixel(5, 590, kMarker);
+    form->FBackSurface->SetPixel(799, 599, kMarker);
+    form->TakeSnapshot();
+    ScreenState = state;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      for (const platform::Event& e : c.events) form->Dispatch(e);
+      Frame();
+      EXPECT_EQ(form->FBackSurface->Pixel(5, 590), kMarker) << state;
+      EXPECT_EQ(form->FBackSurface->Pixel(799, 599), kMarker) << state;
+      EXPECT_EQ(ScreenState, state);
+    }
+  }
 }
 
 TEST_F(Drawing, TheHighScoreScreenShowsTheTable) {
