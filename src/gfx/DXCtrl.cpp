@@ -150,7 +150,8 @@ TDDBtnCollection::TDDBtnCollection(int8_t count, std::span<const TRect> rects,
   for (size_t i = 0; i < n; ++i) Buttons.push_back(std::make_unique<TDDButton>(rects[i], images[i]));
   Count = int8_t(n);
   ItemIndex = 0;
-  SetSelected(0);
+  // The first entry starts highlighted; only a move of the highlight clicks.
+  Highlight(0);
 }
 
 void TDDBtnCollection::Draw(platform::Surface* surface) {
@@ -172,14 +173,17 @@ void TDDBtnCollection::Draw(platform::Surface* surface) {
 }
 
 void TDDBtnCollection::SetSelected(int8_t index) {
+  Highlight(index);
+  Click();
+}
+
+void TDDBtnCollection::Highlight(int8_t index) {
   if (index > Count - 1) index = 0;
   if (index < 0) index = int8_t(Count - 1);
-  if (Count > 0) {
-    if (ItemIndex >= 0 && ItemIndex < Count) Buttons[size_t(ItemIndex)]->Highlighted = false;
-    Buttons[size_t(index)]->Highlighted = true;
-    ItemIndex = index;
-  }
-  Click();
+  if (Count <= 0) return;
+  if (ItemIndex >= 0 && ItemIndex < Count) Buttons[size_t(ItemIndex)]->Highlighted = false;
+  Buttons[size_t(index)]->Highlighted = true;
+  ItemIndex = index;
 }
 
 void TDDBtnCollection::UpdateMouseOver() {

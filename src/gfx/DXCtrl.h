@@ -74,12 +74,15 @@ class TDDProgress {
 // A column of image buttons with one highlighted entry.
 class TDDBtnCollection {
  public:
-  // Builds the buttons and highlights entry 0 (which plays the click).
+  // Builds the buttons and highlights entry 0, silently: the groups are made at start-up,
+  // where no highlight has moved.
   TDDBtnCollection(int8_t count, std::span<const TRect> rects, std::span<const uint8_t> images);
   // The pointer moves the highlight (while it drives it), then the highlighted button is
   // drawn; a moved highlight clicks and shows from the next frame on.
   void Draw(platform::Surface* surface);
   void Draw(const platform::SurfacePtr& surface) { Draw(surface.get()); }
+  // Highlights entry index (wrapped into the group) and plays the click, also when the
+  // highlight stays where it was.
   void SetSelected(int8_t index);
   void SelectNext() { SetSelected(int8_t(ItemIndex + 1)); }
   void SelectPrev() { SetSelected(int8_t(ItemIndex - 1)); }
@@ -90,6 +93,9 @@ class TDDBtnCollection {
   int8_t PrevIndex = 0;
   int8_t Count = 0;
   bool MouseOver = false;
+
+ private:
+  void Highlight(int8_t index);
 };
 
 // The options screen: three option rows, the text field and the back button. Hover

@@ -235,17 +235,20 @@ const TRect kMenuRects[6] = {{184, 171, 547, 209}, {184, 228, 434, 274}, {184, 2
 const uint8_t kMenuImages[6] = {1, 2, 3, 4, 5, 6};
 }  // namespace
 
-TEST_F(Widgets, CreatingAGroupHighlightsTheFirstEntryWithOneClick) {
+// Making the groups happens at start-up, where nothing has moved yet: no click then.
+TEST_F(Widgets, CreatingAGroupHighlightsTheFirstEntryWithoutAClick) {
   const uint32_t before = Clicks();
   TDDBtnCollection g(6, kMenuRects, kMenuImages);
-  EXPECT_EQ(Clicks() - before, 1u);
+  EXPECT_EQ(Clicks(), before);
   EXPECT_EQ(g.ItemIndex, 0);
   EXPECT_TRUE(g.Buttons[0]->Highlighted);
+  g.SelectNext();
+  EXPECT_EQ(Clicks() - before, 1u) << "moving the highlight still clicks";
 
-  // The widget set: three button groups click once each; a second load keeps them all.
+  // The widget set: no click; a second load keeps every group as it is.
   const uint32_t start = Clicks();
   CreateWidgets();
-  EXPECT_EQ(Clicks() - start, 3u);
+  EXPECT_EQ(Clicks(), start);
   MainMenuButtons->SelectNext();
   OptionButtons->Hover = 3;
   TDDBtnCollection* menu = MainMenuButtons;
