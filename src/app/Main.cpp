@@ -416,32 +416,45 @@ int RunProgram() {
   }
   window.Show();
 
-  platform::Clock& clock = platform::CurrentClock();
-  // Measuring scripts ask for the moment of the first frame on screen (scripts/measure-cpu.sh).
-  bool reportFirstFrame = std::getenv("KORVANE_REPORT_FIRST_FRAME") != nullptr;
-  while (!Form1->Terminated) {
-    platform::Event e;
-    while (!Form1->Terminated && window.PollEvent(e)) Form1->Dispatch(e);
-    if (Form1->Terminated) break;
-    bool done = true;
-    Form1->ApplicationEvents1Idle(done);
-    if (reportFirstFrame && Form1->FLastFrameEnd != 0) {
-      reportFirstFrame = false;
-      timespec now{};
-      clock_gettime(CLOCK_REALTIME, &now);
-      std::fprintf(stderr, "korvane: first frame at %lld ns\n",
-                   (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
-    }
-    // Frames follow the tick: sleep until it changes or an event arrives, so that the
-    // loop does not spin between frames.
-    if (!Form1->Terminated) window.WaitEvent(clock.MsUntilNextTick());
+  const int status = RunMessageLoop(*Form1, window, platform::CurrentClock());
+  if (status == 0) {
+    RunLinkedFile("ormigo.exe");
+    RunLinkedFile("Play.url");
   }
-
-  RunLinkedFile("ormigo.exe");
-  RunLinkedFile("Play.url");
   delete Form1;
   Form1 = nullptr;
   // The window and SDL close here, never in a static destructor.
   platform::ShutdownPlatform();
+  return status;
+}
+
+int RunMessageLoop(TForm1& form, platform::Window& window, platform::Clock& clock) {
+  // Measuring scripts ask for the moment of the first frame on screen (scripts/measure-cpu.sh).
+  bool reportFirstFrame = std::getenv("KORVANE_REPORT_FIRST_FRAME") != nullptr;
+  try {
+    while (!form.Terminated) {
+      platform::Event e;
+      while (!form.Terminated && window.PollEvent(e)) form.Dispatch(e);
+      if (form.Terminated) break;
+      bool done = true;
+      form.ApplicationEvents1Idle(done);
+      if (reportFirstFrame && form.FLastFrameEnd != 0) {
+        reportFirstFrame = false;
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::fprintf(stderr, "korvane: first frame at %lld ns\n",
+                     (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+      }
+      // Frames follow the tick: sleep until it changes or an event arrives, so that the
+      // loop does not spin between frames.
+      if (!form.Terminated) window.WaitEvent(clock.MsUntilNextTick());
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korvane: %s\n", e.what());
+    return 1;
+  } catch (...) {
+    std::fprintf(stderr, "korvane: an unknown error ended the program\n");
+    return 1;
+  }
   return 0;
 }

@@ -11,6 +11,10 @@
 #include "platform/Types.h"
 #include "platform/Window.h"
 
+namespace platform {
+class Clock;
+}
+
 // System command of the maximise button.
 constexpr uint32_t SC_MAXIMIZE = 0xF030;
 
@@ -121,7 +125,13 @@ void ResetProgramState();
 // which grows by megabytes with every display switch. RunProgram calls it first.
 void SetUpProgramMemory();
 
+// The message loop: window events, then one frame step, then a sleep until the next tick
+// or event, until the window closes. Returns 0 then. An exception that escapes an event or
+// a frame ends the loop: it is reported in one line "korvane: ..." on stderr and the loop
+// returns 1 (the settings are not written; what went wrong may have left them half done).
+int RunMessageLoop(TForm1& form, platform::Window& window, platform::Clock& clock);
+
 // The program: enters its run folder (platform/RunFolder.h), opens the window, runs the
 // message loop until the window closes, then hands the companion files to the desktop.
-// Returns the exit status.
+// Returns the exit status: 1 when it cannot start or the loop ends with an error.
 int RunProgram();

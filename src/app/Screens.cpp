@@ -63,6 +63,14 @@ void DrawSea(platform::Surface* back) {
 
 void DrawDialogPanel(platform::Surface* back) { PutMenuImage(back, kDialogPanel, 210, 200); }
 
+// The top panel over the dialogs that follow a game: the ended game's level, score and lives.
+void DrawEndOfGamePanel(platform::Surface* back) {
+  if (Game)
+    Game->DrawFinalPanel(back);
+  else
+    PutMenuImage(back, kTopPanel, 0, 0);
+}
+
 // The help page image of each help state.
 int HelpPage(int32_t state) {
   switch (state) {
@@ -364,7 +372,7 @@ void TForm1::DrawScreen() {
                      back, kDarkBlue);
       DrawShadowText(230, 254, 24, 14, "Please enter your name", back, kDarkBlue);
       if (NameEdit) NameEdit->Draw(back);
-      PutMenuImage(back, kTopPanel, 0, 0);
+      DrawEndOfGamePanel(back);
       break;
     case gsSendAsk:
       DrawSea(back);
@@ -372,7 +380,7 @@ void TForm1::DrawScreen() {
       if (YesNoButtons) YesNoButtons->Draw(back);
       DrawShadowText(254, 252, 24, 15, "Send the result to", back, kDarkBlue);
       DrawShadowText(216, 282, 24, 15, "world's highscores page?", back, kDarkBlue);
-      PutMenuImage(back, kTopPanel, 0, 0);
+      DrawEndOfGamePanel(back);
       break;
     case gsQuitGameConfirm:
       PutSnapshotChecked(back);
@@ -386,13 +394,13 @@ void TForm1::DrawScreen() {
       if (YesNoButtons) YesNoButtons->Draw(back);
       DrawShadowText(254, 252, 24, 15, "Can not connect to", back, kRed);
       DrawShadowText(290, 282, 24, 15, "server! Repeat?", back, kRed);
-      PutMenuImage(back, kTopPanel, 0, 0);
+      DrawEndOfGamePanel(back);
       break;
     case gsSending:
       DrawSea(back);
       DrawDialogPanel(back);
       DrawShadowText(290, 282, 24, 16, "Please wait...", back, kDarkBlue);
-      PutMenuImage(back, kTopPanel, 0, 0);
+      DrawEndOfGamePanel(back);
       break;
     default:
       break;  // nothing to draw: the back surface stays black

@@ -135,11 +135,20 @@ void TGame::DoFrame(platform::Surface* surface) {
 
 void TGame::LevelSetup(platform::Surface* surface) {
   Map->Draw(surface);
-  DrawTopPanel(surface);
+  // After the last ship the panel keeps the game's standing for the end of the game.
+  if (Lives == 0)
+    DrawFinalPanel(surface);
+  else
+    DrawTopPanel(surface);
   // Effects left over from a death or a won level play one after another.
   for (THit* hit : Hits) {
     if (!hit) continue;
     hit->DoFrame(surface);
+    return;
+  }
+  // The last ship's explosions have played out: no other ship sails in.
+  if (Lives == 0) {
+    BeginGameOver();
     return;
   }
   if (Health > 0) Map->Generate();
@@ -187,17 +196,20 @@ void TGame::Play(platform::Surface* surface) {
   Ammo[0] = 99;
   DrawTopPanel(surface);
   DrawHud(surface);
-  if (Lives == 0) {
-    StopTune();
-    Phase = 3;
-    PlaySound(2);
-    PhaseStart = GetTickCount();
-  }
+  // A ship lost in this frame has set the level setup, which plays its explosions first.
+  if (Lives == 0 && Phase == 1) BeginGameOver();
+}
+
+void TGame::BeginGameOver() {
+  StopTune();
+  Phase = 3;
+  PlaySound(2);
+  PhaseStart = GetTickCount();
 }
 
 void TGame::GameOver(platform::Surface* surface) {
   Now = GetTickCount();
-  DrawTopPanel(surface);
+  DrawFinalPanel(surface);
   DrawShadowText(310, 300, 32, 20, "Game Over", surface, kYellow);
   if (Now - PhaseStart > kGameOverMs) {
     ScreenState = gsMainMenu;
@@ -238,15 +250,25 @@ void TGame::DrawHud(platform::Surface* surface) const {
     }
   }
   DrawRoundFrame(616 + kWeaponIconSpacing * Weapon, 6, 35, 51, kDarkBlue, surface);
+  HealthBar->Draw(surface);
+  DrawShadowText(592, 20, 16, 10, std::to_string(Weapon < 5 ? Ammo[Weapon] : 0), surface, kWhite);
+  DrawStanding(surface);
+}
+
+void TGame::DrawStanding(platform::Surface* surface) const {
+  if (!surface) return;
   if (const platform::Surface* life = GameImages[kPackLifeIcon].get()) {
     for (int i = 0; i < Lives; ++i)
       surface->BltFast(342 + 23 * i, 21, life, nullptr,
                        platform::BLTFAST_SRCCOLORKEY | platform::BLTFAST_WAIT);
   }
-  HealthBar->Draw(surface);
-  DrawShadowText(592, 20, 16, 10, std::to_string(Weapon < 5 ? Ammo[Weapon] : 0), surface, kWhite);
   DrawShadowText(72, 10, 42, 24, std::to_string(Level), surface, kWhite);
   DrawShadowText(180, 32, 24, 18, std::to_string(Score), surface, kWhite);
+}
+
+void TGame::DrawFinalPanel(platform::Surface* surface) const {
+  DrawTopPanel(surface);
+  DrawStanding(surface);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,7 +5,9 @@
 // Phases: -2 level setup (remaining effects play one at a time, then the level is laid
 // out), -1 sail-in (the ship enters from the left at 5 pixels a frame), 0 the level banner
 // for 2000 ms, 1 playing, 3 "Game Over" for 4000 ms. A won level and a lost life both go
-// back to -2; the game ends in the first playing frame without a life left.
+// back to -2. After the last ship the level setup plays its explosions and then shows
+// "Game Over" instead of laying out the level again; from the last ship's loss on, the top
+// panel keeps the final level, score and lives.
 //
 // Every game object reaches the game through the global Game, which the main window sets
 // when it creates the game.
@@ -49,6 +51,10 @@ class TGame {
 
   // The first empty effect slot, -1 when all 20 are busy.
   int FirstFreeHit() const;
+  // The top panel with the game's standing (lives, level, score) and no weapons: shown
+  // at the end of a game and behind the name entry and the sending of the result.
+  void DrawFinalPanel(platform::Surface* surface) const;
+
   // Subtracts damage from Health. Health stops at its lowest value rather than wrapping
   // round to a positive one when several hits land before the ship's next frame.
   void TakeDamage(int damage);
@@ -80,6 +86,8 @@ class TGame {
   void DrawTopPanel(platform::Surface* surface) const;
   void DrawBanner(platform::Surface* surface) const;
   void DrawHud(platform::Surface* surface) const;
+  void DrawStanding(platform::Surface* surface) const;
+  void BeginGameOver();
   void LevelSetup(platform::Surface* surface);
   void SailIn(platform::Surface* surface);
   void Banner(platform::Surface* surface);

@@ -2,18 +2,29 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/Main.h"
 #include "audio/Music.h"
 #include "game/Game.h"
 #include "gfx/DXCtrl.h"
 #include "gfx/Graphics.h"
+#include "platform/Platform.h"
+#include "platform/headless/HeadlessWindow.h"
 #include "store/Settings.h"
 #include "support/FormFixture.h"
 #include "support/TempDir.h"
 
 namespace {
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
 
 using FrameStep = FormFixture;
 
@@ -316,6 +327,62 @@ TEST(Shutdown, DestroyReleasesTheGameAndEverySurface) {
   EXPECT_TRUE(image.expired());
   for (const auto& slot : MenuImages) EXPECT_EQ(slot, nullptr);
   SettingsFileName = "Config.cfg";
+}
+
+// A window whose event queue fails at one read, as a fault in an event or a frame would.
+class FailingWindow : public platform::HeadlessWindow {
+ public:
+  explicit FailingWindow(int failAt) : failAt_(failAt) {}
+  bool PollEvent(platform::Event& e) override {
+    if (++polls_ == failAt_) throw std::runtime_error("the frame failed");
+    return HeadlessWindow::PollEvent(e);
+  }
+
+ private:
+  int failAt_, polls_ = 0;
+};
+
+TEST(MessageLoop, ItEndsWhenTheWindowClosesOrWithOneLineOnAnError) {
+  struct Case {
+    const char* what;
+    int failAt;  // the read of the event queue that fails; 0: none
+    int status;
+    const char* err;
+  } cases[] = {
+      {"the exit question answered", 0, 0, ""},
+      {"an error in the third round", 3, 1, "korvane: the frame failed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::UseHeadlessPlatform();
+    ResetProgramState();
+    TempDir folder;
+    SettingsFileName = folder / "Config.cfg";
+    FailingWindow window(c.failAt);
+    std::string error;
+    window.Open("Korvane", 800, 600, error);
+    auto form = std::make_unique<TForm1>(window);
+    Form1 = form.get();
+    form->FormCreate();
+    ScreenState = 1;
+    const std::vector<uint8_t> saved = FileBytes(SettingsFileName);
+    ASSERT_EQ(saved.size(), 144u) << "the first start writes the default file";
+    Options.MusicOn = !Options.MusicOn;  // a change in memory that a save would write
+    if (!c.failAt) {
+      for (int i = 0; i < 3; ++i)
+        window.Push({.Type = platform::EventType::MouseMove, .X = 1, .Y = 1});
+      AllowClose = true;
+      window.Push({.Type = platform::EventType::CloseRequest});
+    }
+    testing::internal::CaptureStderr();
+    const int status = RunMessageLoop(*form, window, *platform::HeadlessClock());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(FileBytes(SettingsFileName), saved) << "the loop itself writes no settings";
+    form.reset();
+    Form1 = nullptr;
+    SettingsFileName = "Config.cfg";
+  }
 }
 
 }  // namespace

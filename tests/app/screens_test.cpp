@@ -456,6 +456,25 @@ TEST_F(Drawing, EveryScreenShowsItsPictures) {
   }
 }
 
+// The dialogs after a game keep its final score on the top panel above them.
+TEST_F(Drawing, TheDialogsAfterAGameShowItsScoreOnThePanel) {
+  Game = new TGame;
+  Game->Score = 4321;
+  Game->Lives = 0;
+  const platform::Surface& panel = *MenuImages[23];
+  for (int32_t state : {gsEnterName, gsSendAsk, gsSendFailed, gsSending}) {
+    ScreenState = state;
+    Frame();
+    int changed = 0;  // the score's box
+    for (int y = 32; y < 56; ++y)
+      for (int x = 180; x < 300; ++x)
+        changed += form->FBackSurface->Pixel(x, y) != panel.Pixel(x, y);
+    EXPECT_GT(changed, 60) << state;
+  }
+  delete Game;
+  Game = nullptr;
+}
+
 TEST_F(Drawing, TheSeaIsTiledBelowTheTopPanel) {
   ScreenState = 39;
   Frame();
@@ -496,10 +515,11 @@ TEST_F(Drawing, TheFrozenFrameOutlivesEveryDisplayRebuild) {
     std::vector<platform::Event> events;
   } cases[] = {
       {"Alt+Enter to full screen", {altEnter}},
-      {"leaving the full screen and coming back", {{.Type = EventType::Deactivate},
-                                                   {.Type = EventType::Deactivate},
-                                                   {.Type = EventType::Restore},
-                                                   {.Type = EventType::Activate}}},
+      {"leaving the full screen and coming back",
+       {{.Type = EventType::Deactivate},
+        {.Type = EventType::Deactivate},
+        {.Type = EventType::Restore},
+        {.Type = EventType::Activate}}},
       {"Alt+Enter back to the window", {altEnter}},
       {"the maximise button", {{.Type = EventType::Maximize}}},
   };

@@ -121,10 +121,10 @@ TEST_F(GameFlow, ADeathExplodesThreeTimesTakesALifeAndReplaysTheLevelWithItsKill
   EXPECT_EQ(Game->Level, 1);
 }
 
-// The last life lost in a playing frame ends the game in that same frame; lost during the
-// banner (a hit that lands after the ship's own frame), the setup, sail-in and banner run
-// once more and the game ends in the first playing frame.
-TEST_F(GameFlow, LosingTheLastLifeEndsTheGameInThePlayingFrame) {
+// The last ship lost, in play or during the banner: its three explosions play out one
+// after another over the sea, then "Game Over" shows for 4000 ms; no other ship sails in.
+// From the loss on, the top panel shows the final level and score.
+TEST_F(GameFlow, TheLastShipsExplosionsPlayOutThenGameOverShows) {
   struct Case {
     int diesInPhase;
     int32_t score;
@@ -136,6 +136,7 @@ TEST_F(GameFlow, LosingTheLastLifeEndsTheGameInThePlayingFrame) {
       {0, 501, 500, gsEnterName},  // dies during the banner
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.diesInPhase);
     delete Game;
     Game = new TGame;
     ScreenState = gsPlaying;
@@ -143,21 +144,38 @@ TEST_F(GameFlow, LosingTheLastLifeEndsTheGameInThePlayingFrame) {
     PlayTune("1.xm");
     HiScoreTable[9].Score = c.tenthEntry;
     ASSERT_TRUE(RunUntilPhase(c.diesInPhase));
+    Game->Level = 7;
     Game->Lives = 1;
     Game->Score = c.score;
     Game->Health = 0;
     const uint32_t lost = SoundPlayCount(2);
+    const uint32_t explosions = SoundPlayCount(6);
     Frames();
     EXPECT_EQ(Game->Lives, 0);
-    if (c.diesInPhase != 1) {
-      EXPECT_EQ(Game->Phase, -2);
-      EXPECT_TRUE(RunUntilPhase(1)) << "setup, sail-in and banner run once more";
-      EXPECT_EQ(SoundPlayCount(2), lost);
+    EXPECT_EQ(Game->Phase, -2) << "the explosions come first";
+    EXPECT_EQ(SoundPlayCount(6), explosions + 3);
+    EXPECT_EQ(int(std::count_if(std::begin(Game->Hits), std::end(Game->Hits),
+                                [](const THit* h) { return h && h->Kind == kHitExplosion; })),
+              3);
+
+    // The explosions, one after another, each on the sea below the panel.
+    const uint32_t deathAt = clock->TickCount();
+    int explosionFrames = 0;
+    while (Game->Phase == -2 && explosionFrames < 1000) {
       Frames();
+      ++explosionFrames;
+      if (Game->Phase != -2) break;
+      EXPECT_NE(TuneHandle, 0u) << "the game tune plays on under the explosions";
+      EXPECT_EQ(SoundPlayCount(2), lost);
+      EXPECT_EQ(Game->Ship->X, 315) << "no new ship sails in";
     }
+    // Three effects of 15 pictures, stepped more than 30 ms apart (every second tick): the
+    // first began in the frame of the loss, so about 1.3 s remain.
+    EXPECT_GE(clock->TickCount() - deathAt, 1200u);
+    EXPECT_LE(clock->TickCount() - deathAt, 1450u);
     EXPECT_EQ(Game->Phase, 3);
     EXPECT_EQ(SoundPlayCount(2), lost + 1);
-    EXPECT_EQ(TuneHandle, 0u) << "the game tune stops";
+    EXPECT_EQ(TuneHandle, 0u) << "the game tune stops with \"Game Over\"";
 
     const uint32_t overStart = Game->PhaseStart;
     const int cursor = window->CursorCount();
@@ -168,6 +186,35 @@ TEST_F(GameFlow, LosingTheLastLifeEndsTheGameInThePlayingFrame) {
     EXPECT_EQ(window->CursorCount(), cursor + 1) << "the pointer is shown again";
     EXPECT_NE(TuneHandle, 0u) << "the menu tune starts";
   }
+}
+
+// The panel of an ended game: the level and score in their boxes, as in play, on the plain
+// top panel; the same game panel stands under "Game Over" and behind the name entry.
+TEST_F(GameFlow, TheFinalPanelShowsTheLevelAndTheScore) {
+  const platform::Surface& panel = *MenuImages[23];
+  auto changedIn = [&](const TRect& box) {
+    int changed = 0;
+    for (int y = box.Top; y < box.Bottom; ++y)
+      for (int x = box.Left; x < box.Right; ++x)
+        changed += Back()->Pixel(x, y) != panel.Pixel(x, y);
+    return changed;
+  };
+  const TRect levelBox{72, 10, 130, 52}, scoreBox{180, 32, 300, 56}, lifeBox{342, 21, 412, 45};
+  for (uint8_t lives : {0, 2}) {
+    SCOPED_TRACE(int(lives));
+    Game->Level = 12;
+    Game->Score = 4321;
+    Game->Lives = lives;
+    Game->DrawFinalPanel(Back());
+    EXPECT_GT(changedIn(levelBox), 40);
+    EXPECT_GT(changedIn(scoreBox), 60);
+    EXPECT_EQ(changedIn(lifeBox) > 0, lives > 0) << "a life-belt for each life left";
+    EXPECT_EQ(changedIn({600, 0, 800, 72}), 0) << "no weapons: the ship is gone";
+  }
+  Game->Phase = 3;
+  Game->PhaseStart = clock->TickCount();
+  Frames();
+  EXPECT_GT(changedIn(scoreBox), 60) << "under \"Game Over\"";
 }
 
 TEST_F(GameFlow, AnEmptyWeaponFallsBackToWeaponZeroAndLevelsStopAt255) {

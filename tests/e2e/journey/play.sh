@@ -37,8 +37,9 @@ playing() {
 dialog_over_game() { ! part_matches "$1" background.bmp 0 0 800 165 && dialog_shown "$1"; }
 # The name field's frame is there on the name entry and gone on the send question.
 name_field() { [ "$(convert "$1" -format '%[pixel:p{400,280}]' info:)" = "srgb(0,51,153)" ]; }
-name_entry() { sailing_in "$1" && dialog_shown "$1" && name_field "$1"; }
-send_question() { sailing_in "$1" && dialog_shown "$1" && ! name_field "$1"; }
+# After a game its panel keeps the level and the score above the dialogs.
+name_entry() { playing "$1" && dialog_shown "$1" && name_field "$1"; }
+send_question() { playing "$1" && dialog_shown "$1" && ! name_field "$1"; }
 # Two pictures a moment apart: the same (a pause) or not (a game going on).
 frozen() { sleep 0.4; shot later.png; [ "$(differing "$1" later.png)" = 0 ]; }
 moving() { sleep 0.3; shot later.png; [ "$(differing "$1" later.png)" != 0 ]; }

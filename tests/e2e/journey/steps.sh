@@ -132,8 +132,19 @@ click_at 317 360  # Yes
 wait_screen 15 "the name entry" name_entry
 xdotool type --delay 80 journey
 sleep 0.3
-xdotool key Return
+# Enter held for a second and a half, as a slow hand does: it confirms the name once and the
+# send question stays; the table in Config.cfg has the new entry and every older one but
+# the lowest.
+xdotool keydown Return
+sleep 1.5
+xdotool keyup Return
 wait_screen 6 "the send question" send_question
+sleep 0.5
+shot now.png
+send_question now.png || fail "the held Enter went past the send question"
+[ -n "$(settings_score JOURNEY)" ] || fail "Config.cfg holds no entry for JOURNEY after the name entry"
+kept="$(settings_lines | awk '$1 == "entry" && $2 == "Anonymous" && $3 >= 200' | wc -l)"
+[ "$kept" = 9 ] || fail "Config.cfg keeps $kept of the nine better default entries: $(settings_lines | tr '\n' ';')"
 
 step "8. the result goes to the server; the high-score table shows it"
 xdotool key y
