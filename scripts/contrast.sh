@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Prints the contrast of every text the screens draw against the pictures behind it, the
 # gunship against the grounds it flies over, the edges of the colour-keyed strips and the
-# evenness of the sea tile, and
-# writes the screens put together from the generated pack to build/game/screen-pictures/
-# (PNG as well as BMP when ImageMagick's convert is installed). Run after a build.
+# evenness of the sea tile, and writes the screens put together from the generated pack to
+# build/game/screen-pictures/ (PNG as well as BMP when ImageMagick's convert is installed).
+# Run after a build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}

@@ -41,7 +41,7 @@ void Hud(screen_art::ScreenArt& art, Surface& s) {
   const TRect fill{0, 0, 86, kHealthBarHeight};
   s.BltFast(442, 35, &art.Picture(kPackHealthFill), &fill, platform::BLTFAST_WAIT);
   DrawRoundFrame(442, 35, kHealthBarWidth, kHealthBarHeight, kBlack, &s);
-  DrawShadowText(592, 20, 16, 10, "10", &s, kWhite);
+  DrawShadowText(592, 20, 16, 5, "100", &s, kWhite);
   DrawShadowText(72, 10, 42, 24, "12", &s, kWhite);
   DrawShadowText(180, 32, 24, 18, "1234567", &s, kWhite);
 }
