@@ -125,8 +125,31 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-// Contact sheet: every picture scaled into a cell, transparent pixels shown as a checker
-// board, each labelled with its pack index and size.
+// The width of one frame of the pictures that are strips of animation frames, 0 for the
+// others.
+int StripFrameWidth(int index) {
+  if (index == kPackUnitFirst + 8) return kUnitFrameSizes[8].Width;
+  if (index >= kPackEffectFirst && index <= kPackMuzzleFlash) return kEffectFrameSize;
+  return 0;
+}
+
+// A strip of frames laid out in rows of at most five frames, so that a long strip keeps a
+// size at which its frames can be seen on the contact sheet.
+Picture Folded(const Picture& p, int frameWidth) {
+  const int frames = p.width / frameWidth, cols = std::min(frames, 5),
+            rows = (frames + cols - 1) / cols;
+  Picture f{cols * frameWidth, rows * p.height, {}};
+  f.pixels.assign(size_t(f.width) * f.height, 0x00FF00FFu);
+  for (int i = 0; i < frames; ++i)
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < frameWidth; ++x)
+        f.pixels[size_t((i / cols) * p.height + y) * f.width + (i % cols) * frameWidth + x] =
+            p.pixels[size_t(y) * p.width + i * frameWidth + x];
+  return f;
+}
+
+// Contact sheet: every picture scaled into a cell (strips of frames folded into rows),
+// transparent pixels shown as a checker board, each labelled with its pack index and size.
 Picture ContactSheet(const std::vector<Picture>& pics) {
   constexpr int kCols = 7, kCellW = 170, kThumbH = 118, kLabelH = 20,
                 kCellH = kThumbH + kLabelH + 6;
@@ -134,7 +157,8 @@ Picture ContactSheet(const std::vector<Picture>& pics) {
   Layer sheet(kCols * kCellW, rows * kCellH);
   art::FillAll(sheet, art::Solid(art::Rgb(40, 44, 52)));
   for (size_t i = 0; i < pics.size(); ++i) {
-    const Picture& p = pics[i];
+    const int frameWidth = StripFrameWidth(int(i));
+    const Picture p = frameWidth ? Folded(pics[i], frameWidth) : pics[i];
     Layer img(p.width, p.height);
     for (int y = 0; y < p.height; ++y)
       for (int x = 0; x < p.width; ++x) {
@@ -152,8 +176,8 @@ Picture ContactSheet(const std::vector<Picture>& pics) {
                    cy + 4 + (kThumbH - th) / 2);
     art::TextStyle s;
     s.fill = art::Solid(art::Rgb(255, 220, 120));
-    const std::string label =
-        "#" + std::to_string(i) + "  " + std::to_string(p.width) + "x" + std::to_string(p.height);
+    const std::string label = "#" + std::to_string(i) + "  " + std::to_string(pics[i].width) + "x" +
+                              std::to_string(pics[i].height);
     art::DrawText(sheet, {16, 0, 700}, label, cx + 6, cy + kThumbH + 6, s);
   }
   return Flat(sheet, Keying::Opaque);
