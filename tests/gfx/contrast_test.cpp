@@ -98,7 +98,7 @@ std::vector<ScreenText> AllTexts() {
       {"8 clear", "Do you want to clear", 235, 250, 24, 14, kDarkBlue, Ground::ScoresDialog},
       {"8 clear", "the High Score Table?", 235, 280, 24, 14, kDarkBlue, Ground::ScoresDialog},
       {"34 name", "Your score is 123456", 270, 232, 24, 14, kDarkBlue, Ground::SeaDialog},
-      {"34 name", "Please enter your name", 230, 254, 24, 14, kDarkBlue, Ground::SeaDialog},
+      {"34 name", "Please enter your name", 230, 254, 20, 14, kDarkBlue, Ground::SeaDialog},
       {"34 name", "MAXIMILIAN", nameX, nameY, 32, 20, kOrange, Ground::SeaDialog, 700,
        kOrangeOnDialog},
       {"35 send", "Send the result to", 254, 252, 24, 15, kDarkBlue, Ground::SeaDialog},

@@ -168,7 +168,7 @@ TEST(ScreenPictures, DISABLED_WriteForReview) {
         [&](Surface& s) {
           Captions(s, "Ok", {280, 340}, "Cancel", {395, 340}, true);
           DrawShadowText(270, 232, 24, 14, "Your score is 4520", &s, kDarkBlue);
-          DrawShadowText(230, 254, 24, 14, "Please enter your name", &s, kDarkBlue);
+          DrawShadowText(230, 254, 20, 14, "Please enter your name", &s, kDarkBlue);
           Edit(s, {236, 280, 564, 314}, "MAXIMILIAN");
           art.Put(s, 63, 0, 0);
         }}},
