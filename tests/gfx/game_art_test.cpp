@@ -1,11 +1,10 @@
 // The pictures of the game screen in the generated pack. The sea tile is repeated over the
-// whole screen, so its parts must look alike. The gunship flies over
-// the open sea, the coasts and the harbour, and its olive body and rotor are close in tone to
-// all of them, so it keeps its silhouette by two tones of its own: a dark rim and shadow, and
-// a light top. Sprites drawn with the colour key (the gunship's rotor, the hit effects and
-// the muzzle flash) have solid edges: colour keying has no partial transparency, and a
-// dithered edge shows as a checkerboard. The tests print their tables (run
-// scripts/contrast.sh to see them).
+// whole screen, so its parts must look alike. The gunship flies over the open sea, the coasts
+// and the harbour, and its olive body and rotor are close in tone to all of them, so it keeps
+// its silhouette by two tones of its own: a dark rim and shadow, and a light top. Sprites
+// drawn with the colour key (the gunship's rotor, the hit effects and the muzzle flash) have
+// solid edges: colour keying has no partial transparency, and a dithered edge shows as a
+// checkerboard. The tests print their tables (run scripts/contrast.sh to see them).
 #include <gtest/gtest.h>
 
 #include <cstdio>
