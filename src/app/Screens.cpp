@@ -49,8 +49,9 @@ void PutBackgroundChecked(platform::Surface* back, int k) {
 }
 void PutSnapshotChecked(platform::Surface* back) {
   platform::Surface* snapshot = Form1->FSnapshot.get();
-  const HRESULT hr = back && snapshot ? back->BltFast(0, 0, snapshot, nullptr, platform::BLTFAST_WAIT)
-                                      : DDERR_SURFACELOST;
+  const HRESULT hr = back && snapshot
+                         ? back->BltFast(0, 0, snapshot, nullptr, platform::BLTFAST_WAIT)
+                         : DDERR_SURFACELOST;
   if (FAILED(hr)) Form1->RestoreSurfaces();
 }
 
@@ -370,7 +371,8 @@ void TForm1::DrawScreen() {
       if (OkCancelButtons) OkCancelButtons->Draw(back);
       DrawShadowText(270, 232, 24, 14, "Your score is " + std::to_string(Game ? Game->Score : 0),
                      back, kDarkBlue);
-      DrawShadowText(230, 254, 24, 14, "Please enter your name", back, kDarkBlue);
+      // The prompt's cell is 20 pixels high, so that its descenders end clear of the name field.
+      DrawShadowText(230, 254, 20, 14, "Please enter your name", back, kDarkBlue);
       if (NameEdit) NameEdit->Draw(back);
       DrawEndOfGamePanel(back);
       break;
@@ -402,7 +404,6 @@ void TForm1::DrawScreen() {
       DrawShadowText(290, 282, 24, 16, "Please wait...", back, kDarkBlue);
       DrawEndOfGamePanel(back);
       break;
-    default:
-      break;  // nothing to draw: the back surface stays black
+    default: break;  // nothing to draw: the back surface stays black
   }
 }

@@ -251,7 +251,10 @@ void TGame::DrawHud(platform::Surface* surface) const {
   }
   DrawRoundFrame(616 + kWeaponIconSpacing * Weapon, 6, 35, 51, kDarkBlue, surface);
   HealthBar->Draw(surface);
-  DrawShadowText(592, 20, 16, 10, std::to_string(Weapon < 5 ? Ammo[Weapon] : 0), surface, kWhite);
+  // The ammunition count stands between x = 592 and the first weapon icon at 616: narrow
+  // digits (5 pixels average width at the 16-pixel height) keep three digits and their
+  // shadow inside those 24 pixels.
+  DrawShadowText(592, 20, 16, 5, std::to_string(Weapon < 5 ? Ammo[Weapon] : 0), surface, kWhite);
   DrawStanding(surface);
 }
 

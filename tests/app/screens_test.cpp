@@ -540,6 +540,34 @@ TEST_F(Drawing, TheFrozenFrameOutlivesEveryDisplayRebuild) {
   }
 }
 
+// The name entry's prompt stands clear of the name field below it: between the lowest row of
+// the prompt's letters (with their shadow) and the field's frame lie at least four rows of
+// the dialog's paper.
+TEST_F(Drawing, TheNamePromptStandsClearOfTheNameField) {
+  ScreenState = 34;
+  Frame();
+  const platform::Surface& back = *form->FBackSurface;
+  // Letters, their shadow and the frame are dark blues; the dialog's paper is near white.
+  auto inked = [&](int x, int y) {
+    const uint32_t p = back.Pixel(x, y);
+    return std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) < 200;
+  };
+  int frameTop = -1;
+  for (int y = 260; y < 300 && frameTop < 0; ++y) {
+    int dark = 0;
+    for (int x = 250; x < 550; ++x) dark += inked(x, y);
+    if (dark >= 270) frameTop = y;
+  }
+  ASSERT_GE(frameTop, 270) << "the name field's frame";
+  int lastText = -1;
+  for (int y = 256; y < frameTop; ++y)
+    for (int x = 230; x < 540; ++x)
+      if (inked(x, y)) lastText = y;
+  ASSERT_GT(lastText, 256) << "the prompt";
+  EXPECT_GE(frameTop - lastText - 1, 4)
+      << "prompt ends at row " << lastText << ", field begins at row " << frameTop;
+}
+
 TEST_F(Drawing, TheHighScoreScreenShowsTheTable) {
   HiScoreTable[0].Name = "";
   HiScoreTable[0].Score = 0;

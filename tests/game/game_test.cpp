@@ -51,7 +51,8 @@ TEST_F(GameFlow, NewGameLaysOutTheLevelSailsInShowsTheBannerThenPlays) {
   const uint32_t bannerStart = Game->PhaseStart;
   while (Game->Phase == 0) Frames();
   EXPECT_GT(clock->TickCount() - bannerStart, 2000u);
-  EXPECT_LE(clock->TickCount() - bannerStart, 2016u) << "the banner ends in the first frame after 2000 ms";
+  EXPECT_LE(clock->TickCount() - bannerStart, 2016u)
+      << "the banner ends in the first frame after 2000 ms";
   EXPECT_EQ(Game->Phase, 1);
   EXPECT_EQ(Game->Ship->X, 315) << "no control moves the ship before play";
 
@@ -265,6 +266,38 @@ TEST_F(GameFlow, HudCutsEachWeaponIconAtItsOwnRightEdge) {
       EXPECT_GT(shown, 100) << "weapon " << i;
     }
   }
+}
+
+// The ammunition count stands at x = 592, left of the first weapon icon at 616: a count of
+// three digits, with its shadow, changes nothing from x = 616 on (the icons and the
+// selection frame stay as they are) and nothing left of 592.
+TEST_F(GameFlow, HudFitsThreeDigitsOfAmmunitionBeforeTheFirstIcon) {
+  ASSERT_TRUE(RunUntilPhase(1));
+  Game->Weapon = 1;
+  // The top band as the HUD leaves it for an ammunition count of n: nothing below the band
+  // is drawn over it.
+  auto band = [&](uint16_t n) {
+    Game->Ammo[1] = n;
+    Frames();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 72; ++y)
+      for (int x = 560; x < 800; ++x) pixels.push_back(Back()->Pixel(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> one = band(1);
+  for (uint16_t n : {100, 404, 444, 808, 888, 909, 999}) {
+    const std::vector<uint32_t> shown = band(n);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 72; ++y)
+      for (int x = 560; x < 800; ++x) {
+        const size_t i = size_t(y * 240 + x - 560);
+        if (shown[i] == one[i]) continue;
+        (x >= 592 && x < 616 ? inside : outside)++;
+      }
+    EXPECT_EQ(outside, 0) << n;
+    EXPECT_GT(inside, 20) << n << " is drawn";
+  }
+  EXPECT_EQ(Game->Weapon, 1);
 }
 
 TEST_F(GameFlow, ChooseEnemyKindGivesOnlyTheLevelClassesKindsAndACarrierInTen) {

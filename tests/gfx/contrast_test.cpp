@@ -76,7 +76,8 @@ struct ScreenText {
 
 std::vector<ScreenText> AllTexts() {
   // Edit fields draw their text 2 pixels right of the frame's left edge, at its top.
-  const int nameX = 236 + 2, nameY = 280, optionX = kOptionEditRect.Left + 2, optionY = kOptionEditRect.Top;
+  const int nameX = 236 + 2, nameY = 280, optionX = kOptionEditRect.Left + 2,
+            optionY = kOptionEditRect.Top;
   std::vector<ScreenText> t = {
       // The intro draws on the cleared (black) back surface: no picture can help "present",
       // whose pure blue reaches only 2.44 : 1 against black.
@@ -88,7 +89,7 @@ std::vector<ScreenText> AllTexts() {
       {"2 game", "STORM OF HARBOUR", 240, 332, 32, 16, kYellow, Ground::Sea},
       {"2 game", "Need kill: 15", 350, 364, 24, 12, kYellow, Ground::Sea},
       {"2 game", "Game Over", 310, 300, 32, 20, kYellow, Ground::Sea},
-      {"2 game", "99", 592, 20, 16, 10, kWhite, Ground::Sea},
+      {"2 game", "999", 592, 20, 16, 5, kWhite, Ground::Sea},
       {"2 game", "12", 72, 10, 42, 24, kWhite, Ground::Sea},
       {"2 game", "1234567", 180, 32, 24, 18, kWhite, Ground::Sea},
       {"33 pause", "Pause", 350, 300, 32, 20, kDarkBlue, Ground::Sea},
@@ -97,8 +98,9 @@ std::vector<ScreenText> AllTexts() {
       {"8 clear", "Do you want to clear", 235, 250, 24, 14, kDarkBlue, Ground::ScoresDialog},
       {"8 clear", "the High Score Table?", 235, 280, 24, 14, kDarkBlue, Ground::ScoresDialog},
       {"34 name", "Your score is 123456", 270, 232, 24, 14, kDarkBlue, Ground::SeaDialog},
-      {"34 name", "Please enter your name", 230, 254, 24, 14, kDarkBlue, Ground::SeaDialog},
-      {"34 name", "MAXIMILIAN", nameX, nameY, 32, 20, kOrange, Ground::SeaDialog, 700, kOrangeOnDialog},
+      {"34 name", "Please enter your name", 230, 254, 20, 14, kDarkBlue, Ground::SeaDialog},
+      {"34 name", "MAXIMILIAN", nameX, nameY, 32, 20, kOrange, Ground::SeaDialog, 700,
+       kOrangeOnDialog},
       {"35 send", "Send the result to", 254, 252, 24, 15, kDarkBlue, Ground::SeaDialog},
       {"35 send", "world's highscores page?", 216, 282, 24, 15, kDarkBlue, Ground::SeaDialog},
       {"36 quit", "Exit game?", 250, 260, 42, 30, kDarkBlue, Ground::GameDialog},
@@ -113,8 +115,8 @@ std::vector<ScreenText> AllTexts() {
     const char* text;
     TPoint at;
   };
-  for (const Caption& c : {Caption{"Yes", {280, 340}}, Caption{"No", {460, 340}}, Caption{"Ok", {280, 340}},
-                           Caption{"Cancel", {395, 340}}})
+  for (const Caption& c : {Caption{"Yes", {280, 340}}, Caption{"No", {460, 340}},
+                           Caption{"Ok", {280, 340}}, Caption{"Cancel", {395, 340}}})
     for (COLORREF color : {kOrange, kDarkBlue})
       t.push_back({"dialogs", c.text, c.at.X, c.at.Y, 46, 20, color, Ground::SeaDialog, 800,
                    color == kOrange ? kOrangeOnDialog : kLeast});
@@ -124,7 +126,8 @@ std::vector<ScreenText> AllTexts() {
     const COLORREF color = r == 0 ? kOrange : kDarkBlue;
     t.push_back({"4 scores", std::to_string(r + 1), 67, y, 24, 16, color, Ground::Scores});
     t.push_back({"4 scores", "Anonymous", 126, y, 24, 14, color, Ground::Scores});
-    t.push_back({"4 scores", std::to_string((10 - r) * 100), 430, y, 24, 16, color, Ground::Scores});
+    t.push_back(
+        {"4 scores", std::to_string((10 - r) * 100), 430, y, 24, 16, color, Ground::Scores});
   }
   return t;
 }
@@ -208,7 +211,8 @@ std::vector<ScreenFrame> AllFrames() {
                  Ground::Options});
   }
   f.push_back({"3 options", "text field frame", kOptionEditRect, 3, kDarkBlue, Ground::Options});
-  f.push_back({"34 name", "name field frame", {236, 280, 564, 314}, 3, kDarkBlue, Ground::SeaDialog});
+  f.push_back(
+      {"34 name", "name field frame", {236, 280, 564, 314}, 3, kDarkBlue, Ground::SeaDialog});
   return f;
 }
 
@@ -217,7 +221,8 @@ std::vector<ScreenFrame> AllFrames() {
 Measured MeasureFrame(screen_art::ScreenArt& art, const ScreenFrame& f) {
   const int out = (f.pen - 1) / 2, in = f.pen / 2;
   const TRect outer{f.rect.Left - out, f.rect.Top - out, f.rect.Right + out, f.rect.Bottom + out};
-  const TRect inner{f.rect.Left + in + 1, f.rect.Top + in + 1, f.rect.Right - in - 1, f.rect.Bottom - in - 1};
+  const TRect inner{f.rect.Left + in + 1, f.rect.Top + in + 1, f.rect.Right - in - 1,
+                    f.rect.Bottom - in - 1};
   return Measure(art.Of(f.ground), outer, f.color, [&inner](int x, int y) {
     return !(x >= inner.Left && x < inner.Right && y >= inner.Top && y < inner.Bottom);
   });
@@ -225,8 +230,8 @@ Measured MeasureFrame(screen_art::ScreenArt& art, const ScreenFrame& f) {
 
 TEST(TextContrast, EveryScreenTextStandsOutFromThePictureBehindIt) {
   screen_art::ScreenArt art;
-  std::printf("%-10s %-24s %-12s %-13s %7s %7s %7s\n", "screen", "text", "colour", "ground", "ground L",
-              "ratio", "worst10%");
+  std::printf("%-10s %-24s %-12s %-13s %7s %7s %7s\n", "screen", "text", "colour", "ground",
+              "ground L", "ratio", "worst10%");
   for (const ScreenText& t : AllTexts()) {
     const Measured m = MeasureText(art, t);
     std::printf("%-10s %-24s %-12s %-13s %7.3f %7.2f %7.2f\n", t.screen.c_str(), t.text.c_str(),
@@ -239,8 +244,8 @@ TEST(TextContrast, EveryScreenTextStandsOutFromThePictureBehindIt) {
 
 TEST(FrameContrast, EveryFrameStandsOutFromThePictureUnderIt) {
   screen_art::ScreenArt art;
-  std::printf("%-10s %-24s %-12s %-13s %7s %7s %7s\n", "screen", "frame", "colour", "ground", "ground L",
-              "ratio", "worst10%");
+  std::printf("%-10s %-24s %-12s %-13s %7s %7s %7s\n", "screen", "frame", "colour", "ground",
+              "ground L", "ratio", "worst10%");
   for (const ScreenFrame& f : AllFrames()) {
     const Measured m = MeasureFrame(art, f);
     std::printf("%-10s %-24s %-12s %-13s %7.3f %7.2f %7.2f\n", f.screen.c_str(), f.what.c_str(),

@@ -3,17 +3,18 @@
 // run; scripts/contrast.sh runs it and says where the pictures are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "support/BmpFixtures.h"
 #include "gfx/DXCtrl.h"
 #include "gfx/Palette.h"
 #include "gfx/ScreenArt.h"
 #include "gfx/Text.h"
 #include "platform/Canvas.h"
+#include "support/BmpFixtures.h"
 
 using platform::Surface;
 using screen_art::Ground;
@@ -22,8 +23,10 @@ namespace {
 
 constexpr const char* kFolder = "screen-pictures";
 
-void Keyed(screen_art::ScreenArt& art, Surface& to, int index, int x, int y, const TRect* part = nullptr) {
-  to.BltFast(x, y, &art.Picture(index), part, platform::BLTFAST_SRCCOLORKEY | platform::BLTFAST_WAIT);
+void Keyed(screen_art::ScreenArt& art, Surface& to, int index, int x, int y,
+           const TRect* part = nullptr) {
+  to.BltFast(x, y, &art.Picture(index), part,
+             platform::BLTFAST_SRCCOLORKEY | platform::BLTFAST_WAIT);
 }
 
 // The heads-up display over the top panel: weapon icons with the selection frame on weapon
@@ -38,7 +41,7 @@ void Hud(screen_art::ScreenArt& art, Surface& s) {
   const TRect fill{0, 0, 86, kHealthBarHeight};
   s.BltFast(442, 35, &art.Picture(kPackHealthFill), &fill, platform::BLTFAST_WAIT);
   DrawRoundFrame(442, 35, kHealthBarWidth, kHealthBarHeight, kBlack, &s);
-  DrawShadowText(592, 20, 16, 10, "10", &s, kWhite);
+  DrawShadowText(592, 20, 16, 5, "100", &s, kWhite);
   DrawShadowText(72, 10, 42, 24, "12", &s, kWhite);
   DrawShadowText(180, 32, 24, 18, "1234567", &s, kWhite);
 }
@@ -95,6 +98,45 @@ TEST(ScreenPictures, DISABLED_WriteForReview) {
           DrawShadowText(350, 364, 24, 12, "Need kill: 15", &s, kYellow);
           Hud(art, s);
         }}},
+      {"game-harbour-aircraft",
+       {Ground::Sea,
+        [&](Surface& s) {
+          // The gunship's four rotor frames over the quays, the containers, the tanks and the
+          // sea; the other aircraft beside them for comparison.
+          Keyed(art, s, 12, 0, 72);
+          const int gw = kUnitFrameSizes[8].Width, gh = kUnitFrameSizes[8].Height;
+          const TPoint gunships[] = {{120, 150}, {300, 100}, {470, 130},
+                                     {730, 90},  {640, 180}, {220, 300}};
+          for (int i = 0; i < 6; ++i) {
+            const TRect frame{gw * (i % 4), 0, gw * (i % 4 + 1), gh};
+            Keyed(art, s, 8, gunships[i].X, gunships[i].Y, &frame);
+          }
+          Keyed(art, s, 7, 20, 140);
+          Keyed(art, s, 10, 560, 240);
+          Keyed(art, s, 9, 380, 330);
+          Keyed(art, s, 11, 300, 510, &shipFrame);
+          Hud(art, s);
+        }}},
+      {"game-effects",
+       {Ground::Sea,
+        [&](Surface& s) {
+          // Every hit effect's frames 0, 3, 6, 9, 12 and 14 over the sea, one kind a row, and
+          // the muzzle flash; the left half of the rows over a coast.
+          Keyed(art, s, 13, 0, 250);
+          for (int k = 0; k < kEffectKindCount; ++k)
+            for (int i = 0; i < 6; ++i) {
+              const int f = std::min(3 * i, kEffectFrames - 1);
+              const TRect frame{kEffectFrameSize * f, 0, kEffectFrameSize * (f + 1),
+                                kEffectFrameSize};
+              Keyed(art, s, kPackEffectFirst + k, 20 + 70 * i, 80 + 74 * k, &frame);
+            }
+          for (int f = 0; f < kMuzzleFlashFrames; f += 3) {
+            const TRect frame{kEffectFrameSize * f, 0, kEffectFrameSize * (f + 1),
+                              kEffectFrameSize};
+            Keyed(art, s, kPackMuzzleFlash, 460 + 70 * (f / 3), 80, &frame);
+          }
+          Hud(art, s);
+        }}},
       {"game-pause",
        {Ground::Sea,
         [&](Surface& s) {
@@ -106,7 +148,8 @@ TEST(ScreenPictures, DISABLED_WriteForReview) {
           DrawShadowText(350, 300, 32, 20, "Pause", &s, kDarkBlue);
         }}},
       {"game-over",
-       {Ground::Sea, [&](Surface& s) { DrawShadowText(310, 300, 32, 20, "Game Over", &s, kYellow); }}},
+       {Ground::Sea,
+        [&](Surface& s) { DrawShadowText(310, 300, 32, 20, "Game Over", &s, kYellow); }}},
       {"exit-question",
        {Ground::MenuDialog,
         [&](Surface& s) {
@@ -125,7 +168,7 @@ TEST(ScreenPictures, DISABLED_WriteForReview) {
         [&](Surface& s) {
           Captions(s, "Ok", {280, 340}, "Cancel", {395, 340}, true);
           DrawShadowText(270, 232, 24, 14, "Your score is 4520", &s, kDarkBlue);
-          DrawShadowText(230, 254, 24, 14, "Please enter your name", &s, kDarkBlue);
+          DrawShadowText(230, 254, 20, 14, "Please enter your name", &s, kDarkBlue);
           Edit(s, {236, 280, 564, 314}, "MAXIMILIAN");
           art.Put(s, 63, 0, 0);
         }}},
@@ -153,10 +196,14 @@ TEST(ScreenPictures, DISABLED_WriteForReview) {
         }}},
       {"main-menu",
        {Ground::Menu,
-        [&](Surface& s) { art.Put(s, 41, kMainMenuButtonRects[0].Left, kMainMenuButtonRects[0].Top); }}},
+        [&](Surface& s) {
+          art.Put(s, 41, kMainMenuButtonRects[0].Left, kMainMenuButtonRects[0].Top);
+        }}},
       {"main-menu-exit",
        {Ground::Menu,
-        [&](Surface& s) { art.Put(s, 46, kMainMenuButtonRects[5].Left, kMainMenuButtonRects[5].Top); }}},
+        [&](Surface& s) {
+          art.Put(s, 46, kMainMenuButtonRects[5].Left, kMainMenuButtonRects[5].Top);
+        }}},
       {"options",
        {Ground::Options,
         [&](Surface& s) {
@@ -166,8 +213,8 @@ TEST(ScreenPictures, DISABLED_WriteForReview) {
           platform::Canvas c(s);
           c.SelectHollowBrush();
           c.SelectPen(2, kDarkBlue);
-          c.Rectangle(kOptionOnRects[1].Left - 2, kOptionOffRects[1].Bottom + 4, kOptionOffRects[1].Right + 5,
-                      kOptionOffRects[1].Bottom + 5);
+          c.Rectangle(kOptionOnRects[1].Left - 2, kOptionOffRects[1].Bottom + 4,
+                      kOptionOffRects[1].Right + 5, kOptionOffRects[1].Bottom + 5);
         }}},
       {"options-edit",
        {Ground::Options,
@@ -182,8 +229,9 @@ TEST(ScreenPictures, DISABLED_WriteForReview) {
        {Ground::Scores,
         [&](Surface& s) {
           art.Put(s, 51, kScoreClearRect.Left, kScoreClearRect.Top);
-          const char* names[10] = {"MAXIMILIAN", "Anonymous", "Anonymous", "Anonymous", "Anonymous",
-                                   "Anonymous",  "Anonymous", "Anonymous", "Anonymous", "Anonymous"};
+          const char* names[10] = {"MAXIMILIAN", "Anonymous", "Anonymous", "Anonymous",
+                                   "Anonymous",  "Anonymous", "Anonymous", "Anonymous",
+                                   "Anonymous",  "Anonymous"};
           for (int r = 0; r < 10; ++r) {
             const int y = 224 + 26 * r;
             const COLORREF c = r == 0 ? kOrange : kDarkBlue;
@@ -193,7 +241,8 @@ TEST(ScreenPictures, DISABLED_WriteForReview) {
           }
         }}},
       {"high-scores-world",
-       {Ground::Scores, [&](Surface& s) { art.Put(s, 52, kScoreWorldRect.Left, kScoreWorldRect.Top); }}},
+       {Ground::Scores,
+        [&](Surface& s) { art.Put(s, 52, kScoreWorldRect.Left, kScoreWorldRect.Top); }}},
       {"help-back",
        {Ground::Help,
         [&](Surface& s) {

@@ -14,22 +14,24 @@ constexpr float kPi = 3.14159265f;
 
 // ---- sea -----------------------------------------------------------------------------
 
+// The tile repeats 4 times across the screen and 6 times down it, so nothing in it may stand
+// out: its tone varies only at a small scale, and its wave crests are spread evenly, one in
+// each cell of a staggered grid, with lengths, bends and brightness from narrow ranges. The
+// eye then finds no cluster or gap to follow from tile to tile.
 Layer MakeSeaTile() {
   const int w = kSeaTileWidth, h = kSeaTileHeight;
   Layer l(w, h);
   FillAll(l, [w, h](float x, float y) {
-    // Two octaves of noise that repeat exactly across the tile.
-    const float n1 = PeriodicNoise(x / 25.f, y / 22.f, w / 25, h / 22, 31);
-    const float n2 = PeriodicNoise(x / 12.5f, y / 11.f, w * 2 / 25, h * 2 / 22, 32);
-    const float v = n1 * 0.65f + n2 * 0.35f;
-    return Mix(pal::kSeaDeep, pal::kSea, std::clamp(v * 1.3f - 0.15f, 0.f, 1.f));
+    // Two fine octaves of noise that repeat exactly across the tile.
+    const float n1 = PeriodicNoise(x / 12.5f, y / 11.f, w * 2 / 25, h * 2 / 22, 31);
+    const float n2 = PeriodicNoise(x / 6.25f, y / 5.5f, w * 4 / 25, h * 4 / 22, 32);
+    const float v = n1 * 0.6f + n2 * 0.4f;
+    return Mix(pal::kSeaDeep, pal::kSea, std::clamp(0.2f + v * 0.6f, 0.f, 1.f));
   });
-  // Wave crests: short bright arcs with a dark trough under them, wrapped around the edges.
-  Rng rng(33);
-  for (int i = 0; i < 26; ++i) {
-    const float x = rng.Range(0, float(w)), y = rng.Range(0, float(h));
-    const float len = rng.Range(8, 20), bend = rng.Range(1.5f, 3.5f);
-    const float bright = rng.Range(0.35f, 0.8f);
+  // Wave crests: short bright arcs with a dark trough under them, wrapped around the edges;
+  // larger ones on a grid of 8 x 4 cells, and small faint ones between them on a grid of 5 x 3
+  // cells that does not line up with the first.
+  auto crest = [&l, w, h](float x, float y, float len, float bend, float bright, float width) {
     for (int ox : {-w, 0, w})
       for (int oy : {-h, 0, h}) {
         Path arc;
@@ -39,15 +41,26 @@ Layer MakeSeaTile() {
         }
         Path trough = arc;
         for (Pt& p : trough) p.y += 1.6f;
-        Fill(l, Stroke(trough, 1.6f), pal::kSeaDeep, 0.6f);
-        Fill(l, Stroke(arc, 1.3f), Mix(pal::kSeaLight, pal::kFoam, bright), 0.9f);
+        Fill(l, Stroke(trough, width * 1.2f), pal::kSeaDeep, 0.6f);
+        Fill(l, Stroke(arc, width), Mix(pal::kSeaLight, pal::kFoam, bright), 0.9f);
       }
-  }
-  // Glints.
-  for (int i = 0; i < 18; ++i) {
-    const float x = rng.Range(2, w - 2.f), y = rng.Range(2, h - 2.f);
-    Fill(l, Ellipse(x, y, rng.Range(1, 2.2f), 0.6f), pal::kSeaLight, 0.8f);
-  }
+  };
+  Rng rng(33);
+  constexpr int kCols = 8, kRows = 4;
+  for (int row = 0; row < kRows; ++row)
+    for (int col = 0; col < kCols; ++col) {
+      const float cw = float(w) / kCols, ch = float(h) / kRows;
+      const float x = (col + (row % 2) * 0.5f + rng.Range(0.2f, 0.8f)) * cw;
+      const float y = (row + rng.Range(0.2f, 0.8f)) * ch;
+      crest(x, y, rng.Range(11, 15), rng.Range(2.f, 3.f), rng.Range(0.45f, 0.7f), 1.3f);
+    }
+  constexpr int kSmallCols = 5, kSmallRows = 3;
+  for (int row = 0; row < kSmallRows; ++row)
+    for (int col = 0; col < kSmallCols; ++col) {
+      const float cw = float(w) / kSmallCols, ch = float(h) / kSmallRows;
+      const float x = (col + rng.Range(0.2f, 0.8f)) * cw, y = (row + rng.Range(0.2f, 0.8f)) * ch;
+      crest(x, y, rng.Range(5, 8), rng.Range(1.f, 1.6f), rng.Range(0.15f, 0.35f), 1.f);
+    }
   return l;
 }
 
@@ -56,7 +69,8 @@ Layer MakeSeaTile() {
 Path PolygonPath(int piece) {
   Path p;
   const MapPolygon& poly = kMapPolygons[piece];
-  for (int i = 0; i < poly.Count; ++i) p.push_back({float(poly.Points[i].X), float(poly.Points[i].Y)});
+  for (int i = 0; i < poly.Count; ++i)
+    p.push_back({float(poly.Points[i].X), float(poly.Points[i].Y)});
   return p;
 }
 
@@ -117,20 +131,26 @@ void Tree(Layer& l, Pt c, float r, uint32_t seed) {
   Mask crown = Circle(c.x, c.y, r);
   for (int i = 0; i < 4; ++i) {
     const float a = rng.Range(0, 2 * kPi);
-    crown = Union(crown, Circle(c.x + std::cos(a) * r * 0.5f, c.y + std::sin(a) * r * 0.5f, r * rng.Range(0.55f, 0.75f)));
+    crown = Union(crown, Circle(c.x + std::cos(a) * r * 0.5f, c.y + std::sin(a) * r * 0.5f,
+                                r * rng.Range(0.55f, 0.75f)));
   }
   Shadow(l, crown, 3, 3, 1, 0.45f);
-  Fill(l, crown, Radial({c.x - r * 0.4f, c.y - r * 0.45f}, r * 1.6f, {{0, Shade(pal::kTree, 0.35f)}, {0.6f, pal::kTree}, {1, Shade(pal::kTree, -0.45f)}}));
+  Fill(l, crown,
+       Radial({c.x - r * 0.4f, c.y - r * 0.45f}, r * 1.6f,
+              {{0, Shade(pal::kTree, 0.35f)}, {0.6f, pal::kTree}, {1, Shade(pal::kTree, -0.45f)}}));
   Fill(l, Circle(c.x - r * 0.35f, c.y - r * 0.35f, r * 0.3f), Shade(pal::kTree, 0.45f), 0.6f);
 }
 
 void House(Layer& l, Pt c, float w, float h, float angle, Color roof) {
-  const Path base = Transform({{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}}, 1, angle, c);
+  const Path base =
+      Transform({{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}}, 1, angle, c);
   Mask m = Polygon(base);
   Shadow(l, m, 3, 3, 1, 0.5f);
   // Gabled roof: two halves lit differently.
-  const Path left = Transform({{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, 0}, {-w / 2, 0}}, 1, angle, c);
-  const Path right = Transform({{-w / 2, 0}, {w / 2, 0}, {w / 2, h / 2}, {-w / 2, h / 2}}, 1, angle, c);
+  const Path left =
+      Transform({{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, 0}, {-w / 2, 0}}, 1, angle, c);
+  const Path right =
+      Transform({{-w / 2, 0}, {w / 2, 0}, {w / 2, h / 2}, {-w / 2, h / 2}}, 1, angle, c);
   Fill(l, Polygon(left), Shade(roof, 0.2f));
   Fill(l, Polygon(right), Shade(roof, -0.2f));
   Fill(l, Stroke(Transform({{-w / 2, 0}, {w / 2, 0}}, 1, angle, c), 0.8f), Shade(roof, 0.45f));
@@ -148,7 +168,8 @@ Mask PaintCountryside(Layer& l, const Path& poly, uint32_t seed, float sandWidth
   Fill(l, land, [seed](float x, float y) {
     const float n = Fbm(x / 22.f, y / 22.f, seed, 4);
     const float m = Fbm(x / 5.f, y / 5.f, seed + 1, 2);
-    Color c = Mix(Shade(pal::kGrass, -0.25f), Shade(pal::kGrass, 0.18f), std::clamp(n * 1.6f - 0.3f, 0.f, 1.f));
+    Color c = Mix(Shade(pal::kGrass, -0.25f), Shade(pal::kGrass, 0.18f),
+                  std::clamp(n * 1.6f - 0.3f, 0.f, 1.f));
     return Shade(c, (m - 0.5f) * 0.18f);
   });
   const Mask sand = Intersect(land, Blur(ShoreBand(shore, sandWidth * 2), 2));
@@ -164,13 +185,17 @@ Mask PaintCountryside(Layer& l, const Path& poly, uint32_t seed, float sandWidth
     for (size_t i = 0; i < line.size(); i += 2) {
       if (rng.Int(3) == 0) continue;
       const Pt p = line[i];
-      Fill(l, Intersect(land, Circle(p.x + rng.Range(-2, 2), p.y + rng.Range(-2, 2), rng.Range(1, 2.2f))), pal::kFoam, 0.8f);
+      Fill(l,
+           Intersect(land,
+                     Circle(p.x + rng.Range(-2, 2), p.y + rng.Range(-2, 2), rng.Range(1, 2.2f))),
+           pal::kFoam, 0.8f);
     }
   Bevel(l, land, 2, 0.6f);
   return land;
 }
 
-void Woods(Layer& l, const Mask& land, const Mask& inner, Rng& rng, int count, float minR, float maxR) {
+void Woods(Layer& l, const Mask& land, const Mask& inner, Rng& rng, int count, float minR,
+           float maxR) {
   for (int i = 0, tries = 0; i < count && tries < count * 30; ++tries) {
     const float x = rng.Range(0, float(l.w)), y = rng.Range(0, float(l.h));
     if (!Interior(land, inner, x, y)) continue;
@@ -225,8 +250,14 @@ Layer PaintCoast(int piece) {
 void Warehouse(Layer& l, float x0, float y0, float x1, float y1, Color roof) {
   Mask m = Rect(x0, y0, x1, y1);
   Shadow(l, m, 4, 4, 2, 0.55f);
-  Fill(l, m, Linear({0, y0}, {0, y1}, {{0, Shade(roof, 0.25f)}, {0.5f, Shade(roof, 0.05f)}, {0.52f, Shade(roof, -0.15f)}, {1, Shade(roof, -0.3f)}}));
-  for (float x = x0 + 2; x < x1 - 1; x += 3) Fill(l, Rect(x, y0 + 1, x + 1, y1 - 1), Shade(roof, -0.3f), 0.35f);  // corrugation
+  Fill(l, m,
+       Linear({0, y0}, {0, y1},
+              {{0, Shade(roof, 0.25f)},
+               {0.5f, Shade(roof, 0.05f)},
+               {0.52f, Shade(roof, -0.15f)},
+               {1, Shade(roof, -0.3f)}}));
+  for (float x = x0 + 2; x < x1 - 1; x += 3)
+    Fill(l, Rect(x, y0 + 1, x + 1, y1 - 1), Shade(roof, -0.3f), 0.35f);  // corrugation
   Fill(l, Stroke(RoundRectPath(x0, y0, x1, y1, 0.5f), 1.f, true), pal::kInk, 0.6f);
 }
 
@@ -236,7 +267,8 @@ void Crane(Layer& l, Pt base, float armLen, float angle) {
   Shadow(l, foot, 3, 3, 1, 0.5f);
   Fill(l, foot, Rgb(90, 90, 96));
   const Pt tip = {base.x + std::cos(angle) * armLen, base.y + std::sin(angle) * armLen};
-  const Pt back = {base.x - std::cos(angle) * armLen * 0.3f, base.y - std::sin(angle) * armLen * 0.3f};
+  const Pt back = {base.x - std::cos(angle) * armLen * 0.3f,
+                   base.y - std::sin(angle) * armLen * 0.3f};
   Mask arm = Stroke({back, tip}, 4.f);
   Shadow(l, arm, 6, 8, 2, 0.45f);
   Fill(l, arm, yellow);
@@ -252,14 +284,16 @@ void Crane(Layer& l, Pt base, float armLen, float angle) {
 }
 
 void Containers(Layer& l, float x0, float y0, int cols, int rows, Rng& rng) {
-  static const Color kColours[5] = {Rgb(190, 60, 40), Rgb(40, 110, 170), Rgb(60, 140, 80), Rgb(220, 160, 40), Rgb(140, 140, 146)};
+  static const Color kColours[5] = {Rgb(190, 60, 40), Rgb(40, 110, 170), Rgb(60, 140, 80),
+                                    Rgb(220, 160, 40), Rgb(140, 140, 146)};
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       const float x = x0 + c * 17.f, y = y0 + r * 8.f;
       Mask m = Rect(x, y, x + 16, y + 7);
       const Color col = kColours[rng.Int(5)];
       Fill(l, m, Linear({0, y}, {0, y + 7}, {{0, Shade(col, 0.2f)}, {1, Shade(col, -0.3f)}}));
-      for (float k = x + 2; k < x + 15; k += 2) Fill(l, Rect(k, y + 0.5f, k + 0.6f, y + 6.5f), Shade(col, -0.35f), 0.5f);
+      for (float k = x + 2; k < x + 15; k += 2)
+        Fill(l, Rect(k, y + 0.5f, k + 0.6f, y + 6.5f), Shade(col, -0.35f), 0.5f);
     }
 }
 
@@ -276,9 +310,12 @@ Layer PaintHarbour() {
   });
   // Green belt with trees along the top.
   Mask park = Intersect(land, Polygon({{0, 0}, {800, 0}, {800, 22}, {400, 30}, {0, 20}}));
-  Fill(l, park, [](float x, float y) { return Shade(pal::kGrass, (Fbm(x / 12.f, y / 12.f, 4102, 3) - 0.5f) * 0.5f); });
+  Fill(l, park, [](float x, float y) {
+    return Shade(pal::kGrass, (Fbm(x / 12.f, y / 12.f, 4102, 3) - 0.5f) * 0.5f);
+  });
   Rng rng(4200);
-  for (float x = 8; x < 800; x += rng.Range(14, 26)) Tree(l, {x, rng.Range(6, 16)}, rng.Range(5, 8), rng.Next());
+  for (float x = 8; x < 800; x += rng.Range(14, 26))
+    Tree(l, {x, rng.Range(6, 16)}, rng.Range(5, 8), rng.Next());
   // Road along the park and markings.
   Fill(l, Rect(0, 28, 800, 40), Rgb(64, 66, 70));
   for (float x = 4; x < 800; x += 22) Fill(l, Rect(x, 33.5f, x + 11, 34.5f), Rgb(230, 230, 220));
@@ -298,8 +335,10 @@ Layer PaintHarbour() {
     const float top = edge - 30, bottom = std::min(float(l.h) - 1, edge + 16);
     Mask pier = Rect(px - 6, top, px + 6, bottom);
     Shadow(l, pier, 3, 3, 1, 0.5f);
-    Fill(l, pier, Linear({px - 6, 0}, {px + 6, 0}, {{0, Rgb(196, 190, 176)}, {1, Rgb(150, 146, 136)}}));
-    for (float y = top + 3; y < bottom; y += 3) Fill(l, Rect(px - 6, y, px + 6, y + 0.6f), Rgb(110, 104, 96), 0.5f);
+    Fill(l, pier,
+         Linear({px - 6, 0}, {px + 6, 0}, {{0, Rgb(196, 190, 176)}, {1, Rgb(150, 146, 136)}}));
+    for (float y = top + 3; y < bottom; y += 3)
+      Fill(l, Rect(px - 6, y, px + 6, y + 0.6f), Rgb(110, 104, 96), 0.5f);
     Fill(l, Stroke(RoundRectPath(px - 6, top, px + 6, bottom, 0.5f), 0.8f, true), pal::kInk, 0.6f);
   }
   // Warehouses, tanks, containers and cranes.
@@ -312,7 +351,8 @@ Layer PaintHarbour() {
   for (Pt t : {Pt{340, 66}, Pt{372, 66}, Pt{404, 66}, Pt{752, 64}, Pt{752, 96}}) {
     Mask tank = Circle(t.x, t.y, 13);
     Shadow(l, tank, 4, 4, 2, 0.5f);
-    Fill(l, tank, Radial({t.x - 4, t.y - 5}, 18, {{0, Rgb(236, 236, 230)}, {1, Rgb(150, 152, 150)}}));
+    Fill(l, tank,
+         Radial({t.x - 4, t.y - 5}, 18, {{0, Rgb(236, 236, 230)}, {1, Rgb(150, 152, 150)}}));
     Fill(l, Stroke(EllipsePath(t.x, t.y, 9, 9), 0.8f, true), Rgb(120, 120, 118));
     Fill(l, Stroke(EllipsePath(t.x, t.y, 13, 13), 0.8f, true), pal::kInk, 0.6f);
   }
@@ -329,7 +369,8 @@ Layer PaintHarbour() {
   Layer clipped(l.w, l.h);
   // Keep the painting to the land and the piers; everything else stays clear.
   Mask keep = land;
-  for (float px : {150.f, 400.f, 470.f, 690.f}) keep = Union(keep, Rect(px - 7, 0, px + 9, float(l.h)));
+  for (float px : {150.f, 400.f, 470.f, 690.f})
+    keep = Union(keep, Rect(px - 7, 0, px + 9, float(l.h)));
   keep = Union(keep, ShoreBand(shore, 3.f));
   for (int y = 0; y < l.h; ++y)
     for (int x = 0; x < l.w; ++x) {
@@ -348,7 +389,8 @@ void FillWithSea(Layer& l, int ox, int oy) {
   static const Layer tile = MakeSeaTile();
   for (int y = 0; y < l.h; ++y)
     for (int x = 0; x < l.w; ++x) {
-      const int tx = ((x - ox) % tile.w + tile.w) % tile.w, ty = ((y - oy) % tile.h + tile.h) % tile.h;
+      const int tx = ((x - ox) % tile.w + tile.w) % tile.w,
+                ty = ((y - oy) % tile.h + tile.h) % tile.h;
       l.At(x, y) = tile.At(tx, ty);
     }
 }

@@ -2,8 +2,10 @@
 // high-score and help panels with their captions, highlight images cut from the same
 // painting, option markers, the dialog box, the top panel of the game and the help pages.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,20 +50,22 @@ struct Placed {
 // Room that a caption keeps free on every side for the outline and halo of its highlighted
 // look, so that the highlight fades out inside the button's rectangle.
 constexpr int kHighlightPad = 3;
-Placed FitCaption(const std::string& text, const TRect& r, int maxHeight, int marginX, int marginY, bool centre) {
+Placed FitCaption(const std::string& text, const TRect& r, int maxHeight, int marginX, int marginY,
+                  bool centre) {
   const int availW = r.Width() - 2 * marginX, availH = r.Height() - 2 * marginY;
   for (int hgt = maxHeight; hgt > 8; --hgt) {
     const Font f{hgt, 0, 800};
     const Ink k = InkOf(f, text);
     if (k.x1 - k.x0 > availW || k.y1 - k.y0 > availH) continue;
-    const int x = centre ? r.Left + (r.Width() - (k.x1 - k.x0)) / 2 - k.x0 : r.Left + marginX - k.x0;
+    const int x =
+        centre ? r.Left + (r.Width() - (k.x1 - k.x0)) / 2 - k.x0 : r.Left + marginX - k.x0;
     const int y = r.Top + (r.Height() - (k.y1 - k.y0)) / 2 - k.y0;
     return {f, x, y};
   }
   return {{9, 0, 800}, r.Left, r.Top};
 }
 
-enum class Look { Normal, Choice, Highlight, OnMarker, Heading, Body, BodyStrong };
+enum class Look { Normal, Highlight, Heading, Body, BodyStrong };
 
 TextStyle StyleOf(Look look, const Placed* p = nullptr) {
   TextStyle s;
@@ -73,21 +77,14 @@ TextStyle StyleOf(Look look, const Placed* p = nullptr) {
       s.outlineWidth = 1.2f;
       s.shadow = Color{0, 0, 0, 0.35f};
       break;
-    case Look::Choice:  // small option captions: no halo, so a marker covers them wholly
-      s.fill = Solid(pal::kDarkBlue);
-      break;
     case Look::Highlight:  // orange letters with a dark rim and a dark halo: they read on any paper
-      s.fill = Linear({0, top}, {0, bottom}, {{0, Rgb(255, 188, 56)}, {0.5f, pal::kOrange}, {1, Rgb(232, 112, 0)}});
+      s.fill = Linear({0, top}, {0, bottom},
+                      {{0, Rgb(255, 188, 56)}, {0.5f, pal::kOrange}, {1, Rgb(232, 112, 0)}});
       s.outline = Rgb(44, 22, 12);
       s.outlineWidth = 1.5f;
       s.glow = WithAlpha(pal::kNavy, 0.85f);
       s.glowRadius = 4;
       s.bevel = 0.3f;
-      break;
-    case Look::OnMarker:
-      s.fill = Solid(Rgb(255, 255, 255));
-      s.outline = Rgb(120, 50, 0);
-      s.outlineWidth = 1.f;
       break;
     case Look::Heading:
       s.fill = Linear({0, top}, {0, bottom}, {{0, Rgb(40, 100, 200)}, {1, pal::kNavy}});
@@ -96,9 +93,7 @@ TextStyle StyleOf(Look look, const Placed* p = nullptr) {
       s.shadow = Color{0, 0, 0, 0.4f};
       s.bevel = 0.4f;
       break;
-    case Look::Body:
-      s.fill = Solid(pal::kNavy);
-      break;
+    case Look::Body: s.fill = Solid(pal::kNavy); break;
     case Look::BodyStrong:
       s.fill = Solid(pal::kDarkBlue);
       s.outline = Rgb(255, 255, 255, 0.8f);
@@ -108,7 +103,8 @@ TextStyle StyleOf(Look look, const Placed* p = nullptr) {
   return s;
 }
 
-void Caption(Layer& l, const Placed& p, const std::string& text, Look look, int ox = 0, int oy = 0) {
+void Caption(Layer& l, const Placed& p, const std::string& text, Look look, int ox = 0,
+             int oy = 0) {
   DrawText(l, p.font, text, p.x - ox, p.y - oy, StyleOf(look, &p));
 }
 
@@ -150,16 +146,22 @@ Layer Plaque(int w, int h, int ox, int oy, float border, float whiten = 0.f) {
   const float b = border;
   const Shader frame = Linear({0, 0}, {0, float(h)}, {{0, Rgb(60, 96, 150)}, {1, pal::kNavy}});
   Fill(l, Stroke(RoundRectPath(b * 0.5f, b * 0.5f, w - b * 0.5f, h - b * 0.5f, 6), b, true), frame);
-  Fill(l, Subtract(Rect(0, 0, float(w), float(h)), RoundRect(b * 0.5f, b * 0.5f, w - b * 0.5f, h - b * 0.5f, 6)), frame);
-  Fill(l, Stroke(RoundRectPath(b + 1.5f, b + 1.5f, w - b - 1.5f, h - b - 1.5f, 4), 1.f, true), Rgb(255, 255, 255), 0.8f);
+  Fill(l,
+       Subtract(Rect(0, 0, float(w), float(h)),
+                RoundRect(b * 0.5f, b * 0.5f, w - b * 0.5f, h - b * 0.5f, 6)),
+       frame);
+  Fill(l, Stroke(RoundRectPath(b + 1.5f, b + 1.5f, w - b - 1.5f, h - b - 1.5f, 4), 1.f, true),
+       Rgb(255, 255, 255), 0.8f);
   // Inner shadow under the frame.
-  Mask inner = Subtract(Rect(0, 0, float(w), float(h)), RoundRect(b + 2, b + 2, w - b - 2.f, h - b - 2.f, 4));
+  Mask inner = Subtract(Rect(0, 0, float(w), float(h)),
+                        RoundRect(b + 2, b + 2, w - b - 2.f, h - b - 2.f, 4));
   Fill(l, Subtract(Blur(inner, 2), inner), pal::kNavy, 0.35f);
   // Corner rivets.
-  for (Pt c : {Pt{b * 0.5f + 3, b * 0.5f + 3}, Pt{w - b * 0.5f - 3, b * 0.5f + 3}, Pt{b * 0.5f + 3, h - b * 0.5f - 3},
-               Pt{w - b * 0.5f - 3, h - b * 0.5f - 3}}) {
+  for (Pt c : {Pt{b * 0.5f + 3, b * 0.5f + 3}, Pt{w - b * 0.5f - 3, b * 0.5f + 3},
+               Pt{b * 0.5f + 3, h - b * 0.5f - 3}, Pt{w - b * 0.5f - 3, h - b * 0.5f - 3}}) {
     Mask r = Circle(c.x, c.y, std::max(1.5f, b * 0.35f));
-    Fill(l, r, Radial({c.x - 1, c.y - 1}, b * 0.5f, {{0, Rgb(230, 236, 244)}, {1, Rgb(90, 110, 140)}}));
+    Fill(l, r,
+         Radial({c.x - 1, c.y - 1}, b * 0.5f, {{0, Rgb(230, 236, 244)}, {1, Rgb(90, 110, 140)}}));
   }
   return l;
 }
@@ -170,13 +172,45 @@ struct Button {
 };
 
 const std::vector<std::string>& MainMenuCaptions() {
-  static const std::vector<std::string> c = {"New game", "Options", "High scores", "Help", "More games", "Exit"};
+  static const std::vector<std::string> c = {"New game", "Options",    "High scores",
+                                             "Help",     "More games", "Exit"};
   return c;
 }
 
+// The six main-menu captions share one font: the largest (up to 46) at which every caption
+// fits its own button, with the rows of ink that any of them covers (capitals to descenders)
+// centred in each button alike, so that all six sit on their buttons the same way.
 Placed MainMenuPlacement(int i) {
-  const TRect& r = kMainMenuButtonRects[i];
-  return FitCaption(MainMenuCaptions()[i], r, 46, 10 + kHighlightPad, 2 + kHighlightPad, false);
+  static const std::vector<Placed> placed = [] {
+    const int marginX = 10 + kHighlightPad, marginY = 1 + kHighlightPad;
+    const std::vector<std::string>& captions = MainMenuCaptions();
+    for (int height = 46; height > 9; --height) {
+      const Font f{height, 0, 800};
+      std::vector<Ink> inks;
+      int top = 1 << 20, bottom = -(1 << 20);
+      for (const std::string& c : captions) {
+        inks.push_back(InkOf(f, c));
+        top = std::min(top, inks.back().y0);
+        bottom = std::max(bottom, inks.back().y1);
+      }
+      bool fits = true;
+      for (int k = 0; k < kMainMenuButtonCount && fits; ++k) {
+        const TRect& r = kMainMenuButtonRects[k];
+        fits = inks[k].x1 - inks[k].x0 <= r.Width() - 2 * marginX &&
+               bottom - top <= r.Height() - 2 * marginY;
+      }
+      if (!fits) continue;
+      std::vector<Placed> p;
+      for (int k = 0; k < kMainMenuButtonCount; ++k) {
+        const TRect& r = kMainMenuButtonRects[k];
+        p.push_back(
+            {f, r.Left + marginX - inks[k].x0, r.Top + (r.Height() - (bottom - top)) / 2 - top});
+      }
+      return p;
+    }
+    throw std::runtime_error("the main-menu captions fit no font");
+  }();
+  return placed[i];
 }
 
 Placed ButtonPlacement(const Button& b) {
@@ -188,7 +222,8 @@ Placed ButtonPlacement(const Button& b) {
 // pixels next to the rectangle's edge it fades into the finished screen picture, so its
 // border is the screen's own: no seam where it is laid over the screen, and frames next to
 // the caption stay as they are.
-Layer HighlightOf(const Layer& plain, const Layer& finished, TPoint origin, const Button& b, const Placed& p) {
+Layer HighlightOf(const Layer& plain, const Layer& finished, TPoint origin, const Button& b,
+                  const Placed& p) {
   const TRect& r = b.rect;
   const Layer screen = Crop(finished, r.Left - origin.X, r.Top - origin.Y, r.Width(), r.Height());
   Layer l = Crop(plain, r.Left - origin.X, r.Top - origin.Y, r.Width(), r.Height());
@@ -198,7 +233,8 @@ Layer HighlightOf(const Layer& plain, const Layer& finished, TPoint origin, cons
     for (int x = 0; x < l.w; ++x) {
       const float k = std::min(1.f, float(std::min({x, y, l.w - 1 - x, l.h - 1 - y})) / kFade);
       const Px g = screen.At(x, y), h = l.At(x, y);
-      l.At(x, y) = {g.r + (h.r - g.r) * k, g.g + (h.g - g.g) * k, g.b + (h.b - g.b) * k, g.a + (h.a - g.a) * k};
+      l.At(x, y) = {g.r + (h.r - g.r) * k, g.g + (h.g - g.g) * k, g.b + (h.b - g.b) * k,
+                    g.a + (h.a - g.a) * k};
     }
   return l;
 }
@@ -211,22 +247,31 @@ Layer MenuBaseArt() {
   // Sky with a low sun over the horizon.
   const float horizon = 150;
   Mask sky = Rect(0, 0, 800, horizon);
-  Fill(l, sky, Linear({0, 0}, {0, horizon}, {{0, Rgb(34, 70, 130)}, {0.6f, Rgb(110, 150, 196)}, {1, Rgb(236, 204, 160)}}));
+  Fill(l, sky,
+       Linear({0, 0}, {0, horizon},
+              {{0, Rgb(34, 70, 130)}, {0.6f, Rgb(110, 150, 196)}, {1, Rgb(236, 204, 160)}}));
   Fill(l, Blur(Circle(640, horizon - 6, 26), 6), Rgb(255, 236, 190), 0.9f);
   Fill(l, Circle(640, horizon - 6, 16), Rgb(255, 248, 224));
   Rng rng(6000);
   for (int i = 0; i < 9; ++i) {  // clouds
     const float cx = rng.Range(0, 800), cy = rng.Range(20, horizon - 40);
     Mask cloud;
-    for (int k = 0; k < 6; ++k) cloud = Union(cloud, Ellipse(cx + rng.Range(-40, 40), cy + rng.Range(-6, 6), rng.Range(18, 34), rng.Range(7, 12)));
+    for (int k = 0; k < 6; ++k)
+      cloud = Union(cloud, Ellipse(cx + rng.Range(-40, 40), cy + rng.Range(-6, 6),
+                                   rng.Range(18, 34), rng.Range(7, 12)));
     Fill(l, Blur(cloud, 2), Rgb(240, 236, 236), 0.55f);
   }
   // Horizon haze and distant islands.
-  Fill(l, Polygon({{0, horizon}, {60, horizon - 10}, {120, horizon - 6}, {190, horizon}}), Rgb(70, 96, 120));
+  Fill(l, Polygon({{0, horizon}, {60, horizon - 10}, {120, horizon - 6}, {190, horizon}}),
+       Rgb(70, 96, 120));
   Fill(l, Polygon({{470, horizon}, {520, horizon - 7}, {580, horizon}}), Rgb(80, 104, 128));
   Fill(l, Blur(Rect(0, horizon - 2, 800, horizon + 10), 3), Rgb(200, 214, 226), 0.5f);
   // Sea darkening with depth towards the viewer.
-  Fill(l, Rect(0, horizon, 800, 600), Linear({0, horizon}, {0, 600}, {{0, Rgb(120, 160, 200, 0.45f)}, {0.3f, Rgb(20, 60, 110, 0.0f)}, {1, Rgb(4, 16, 40, 0.5f)}}));
+  Fill(l, Rect(0, horizon, 800, 600),
+       Linear({0, horizon}, {0, 600},
+              {{0, Rgb(120, 160, 200, 0.45f)},
+               {0.3f, Rgb(20, 60, 110, 0.0f)},
+               {1, Rgb(4, 16, 40, 0.5f)}}));
   // The player's ship steaming across the lower right, and a bomber overhead.
   Layer ship = FlipX(PaintPlayerShipArmed(0));
   Composite(l, Resize(ship, 251, 128), 530, 470);
@@ -258,8 +303,8 @@ void Title(Layer& l, int cx, int y, int height) {
 }
 
 struct MenuScreens {
-  Layer background;        // 40
-  Layer backgroundPlain;   // the same without captions, for highlight crops
+  Layer background;       // 40
+  Layer backgroundPlain;  // the same without captions, for highlight crops
 };
 
 const MenuScreens& Screens() {
@@ -270,7 +315,9 @@ const MenuScreens& Screens() {
     // Plaque behind the menu entries.
     Mask plaque = RoundRect(160, 158, 610, 512, 18);
     Shadow(l, plaque, 6, 8, 6, 0.55f);
-    Fill(l, plaque, Linear({0, 158}, {0, 512}, {{0, Rgb(236, 242, 250, 0.9f)}, {1, Rgb(190, 208, 230, 0.9f)}}));
+    Fill(
+        l, plaque,
+        Linear({0, 158}, {0, 512}, {{0, Rgb(236, 242, 250, 0.9f)}, {1, Rgb(190, 208, 230, 0.9f)}}));
     Fill(l, Stroke(RoundRectPath(160, 158, 610, 512, 18), 3.f, true), pal::kNavy);
     Fill(l, Stroke(RoundRectPath(165, 163, 605, 507, 14), 1.f, true), Rgb(255, 255, 255), 0.8f);
     // Anchor bullets in front of each entry.
@@ -281,7 +328,8 @@ const MenuScreens& Screens() {
       Fill(l, dot, Radial({172, cy - 2}, 6, {{0, Rgb(120, 170, 230)}, {1, pal::kNavy}}));
     }
     s.backgroundPlain = l;
-    for (int i = 0; i < kMainMenuButtonCount; ++i) Caption(l, MainMenuPlacement(i), MainMenuCaptions()[i], Look::Normal);
+    for (int i = 0; i < kMainMenuButtonCount; ++i)
+      Caption(l, MainMenuPlacement(i), MainMenuCaptions()[i], Look::Normal);
     s.background = l;
     return s;
   }();
@@ -293,16 +341,98 @@ const MenuScreens& Screens() {
 struct OptionRow {
   std::string label, on, off;
 };
-const OptionRow kOptionRows[3] = {{"Screen", "Windowed", "Full screen"}, {"Music", "On", "Off"}, {"Sound", "On", "Off"}};
+const OptionRow kOptionRows[3] = {
+    {"Screen", "Windowed", "Full screen"}, {"Music", "On", "Off"}, {"Sound", "On", "Off"}};
 
-// The "on" captions of rows 1 and 2 share one marker, so both are laid out in the
-// marker's size.
+// The option rows. Each choice is a radio button: a ring at the left of its hit rectangle
+// and its caption beside it, in the font of the row titles. Title and captions of a row
+// stand on one baseline, placed so that the small letters lie inside the hit rectangles and
+// the descender of an "f" ends just above the underline that marks the focused row. Each row
+// lies on a light band of one colour, so that a marker (the ring filled in orange) is an
+// opaque copy of its rectangle that fits rows 1 and 2 alike, which share their markers.
+constexpr int kOptionTextHeight = 24;
+constexpr int kRingInset = 2, kRingSize = 12, kCaptionInset = kRingInset + kRingSize + 4;
+
+const Font& OptionFont() {
+  static const Font f{kOptionTextHeight, 0, 800};
+  return f;
+}
+
+// The choice's rectangle in its marker's size: the "on" rectangles of rows 1 and 2 share a
+// marker of the smaller height.
 TRect ChoiceRect(int row, bool on) {
   const TRect r = on ? kOptionOnRects[row] : kOptionOffRects[row];
   if (!on || row == 0) return r;
   return {r.Left, r.Top, r.Left + kPackImageSizes[48].Width, r.Top + kPackImageSizes[48].Height};
 }
-Placed ChoicePlacement(const std::string& text, const TRect& r) { return FitCaption(text, r, 26, 5, 1, true); }
+const std::string& ChoiceText(int row, bool on) {
+  return on ? kOptionRows[row].on : kOptionRows[row].off;
+}
+
+struct OptionMetrics {
+  int baseline = 0;  // the baseline's row relative to the text origin
+  int smallTop = 0;  // the top row of the small letters relative to the text origin
+  int descent = 0;   // rows a descender reaches below the baseline
+};
+const OptionMetrics& Metrics() {
+  static const OptionMetrics m = [] {
+    const Ink n = InkOf(OptionFont(), "n"), f = InkOf(OptionFont(), "f");
+    OptionMetrics o{n.y1 - 1, n.y0, f.y1 - n.y1};
+    for (int r = 0; r < 3; ++r)
+      for (bool on : {true, false}) {
+        const Ink k = InkOf(OptionFont(), ChoiceText(r, on));
+        if (kCaptionInset + (k.x1 - k.x0) > ChoiceRect(r, on).Width() - 2)
+          throw std::runtime_error("option caption " + ChoiceText(r, on) +
+                                   " does not fit its rectangle");
+      }
+    return o;
+  }();
+  return m;
+}
+
+// The baseline of option row r on the screen: the focus underline's pen covers the rows
+// OffRect.Bottom + 3 and + 4, and a descender ends one row above it.
+int RowBaseline(int row) { return kOptionOffRects[row].Bottom + 3 - 2 - Metrics().descent; }
+
+// The light band behind option row r, in the coordinates of a layer whose top-left corner
+// lies at `origin` on the screen. Its colour depends only on the height within the band.
+constexpr int kBandLeft = 36, kBandRight = 580;
+void OptionBand(Layer& l, TPoint origin, int row) {
+  const float top = float(RowBaseline(row) - 26 - origin.Y),
+              bottom = float(kOptionOffRects[row].Bottom + 10 - origin.Y);
+  const float left = float(kBandLeft - origin.X), right = float(kBandRight - origin.X);
+  Fill(l, RoundRect(left - 1, top - 1, right + 1, bottom + 1, 7), pal::kNavy, 0.25f);
+  Fill(l, RoundRect(left, top, right, bottom, 6),
+       Linear({0, top}, {0, bottom}, {{0, Rgb(250, 252, 255)}, {1, Rgb(228, 236, 247)}}));
+}
+
+// The ring of a choice, filled when it is the chosen one, in a layer whose top-left corner
+// lies at `origin` on the screen.
+void OptionRing(Layer& l, TPoint origin, int row, bool on, bool chosen) {
+  const OptionMetrics& m = Metrics();
+  const float cx = float(ChoiceRect(row, on).Left + kRingInset - origin.X) + kRingSize * 0.5f;
+  const float cy = float(RowBaseline(row) - origin.Y) - (m.baseline - m.smallTop) * 0.5f;
+  const float r = kRingSize * 0.5f;
+  if (!chosen) {
+    Fill(l, Circle(cx, cy, r),
+         Radial({cx - 2, cy - 2}, r * 1.4f, {{0, Rgb(255, 255, 255)}, {1, Rgb(210, 220, 236)}}));
+    Fill(l, Stroke(EllipsePath(cx, cy, r - 0.8f, r - 0.8f), 1.6f, true), pal::kNavy);
+    return;
+  }
+  const float d = r - 2.4f;
+  Fill(l, Circle(cx, cy, d),
+       Radial({cx - 1.2f, cy - 1.2f}, d * 1.7f,
+              {{0, Rgb(255, 222, 130)}, {0.55f, pal::kOrange}, {1, Rgb(196, 84, 0)}}));
+}
+
+void OptionCaption(Layer& l, TPoint origin, int row, bool on) {
+  const Ink k = InkOf(OptionFont(), ChoiceText(row, on));
+  const int x = ChoiceRect(row, on).Left + kCaptionInset - k.x0 - origin.X;
+  const int y = RowBaseline(row) - Metrics().baseline - origin.Y;
+  TextStyle s;
+  s.fill = Solid(pal::kDarkBlue);
+  DrawText(l, OptionFont(), ChoiceText(row, on), x, y, s);
+}
 
 const Button kBack{"Back", kBackButtonRect};
 const Button kClear{"Clear", kScoreClearRect};
@@ -316,14 +446,18 @@ Layer PanelBase(TPoint pos, const std::string& heading) {
   const int hh = 40;
   const int tw = WidthOf(heading, hh, Look::Heading);
   Write(l, heading, (w - tw) / 2, 6, hh, Look::Heading);
-  Fill(l, Rect(40, 52, w - 40.f, 54), Linear({40, 0}, {w - 40.f, 0}, {{0, Rgb(0, 51, 153, 0)}, {0.5f, pal::kDarkBlue}, {1, Rgb(0, 51, 153, 0)}}));
+  Fill(l, Rect(40, 52, w - 40.f, 54),
+       Linear({40, 0}, {w - 40.f, 0},
+              {{0, Rgb(0, 51, 153, 0)}, {0.5f, pal::kDarkBlue}, {1, Rgb(0, 51, 153, 0)}}));
   return l;
 }
 
-void ButtonCaption(Layer& l, TPoint pos, const Button& b) { Caption(l, ButtonPlacement(b), b.text, Look::Normal, pos.X, pos.Y); }
+void ButtonCaption(Layer& l, TPoint pos, const Button& b) {
+  Caption(l, ButtonPlacement(b), b.text, Look::Normal, pos.X, pos.Y);
+}
 
 struct Panels {
-  Layer options, scores, help;           // finished panels
+  Layer options, scores, help;              // finished panels
   Layer optionsBase, scoresBase, helpBase;  // without button captions
 };
 
@@ -335,21 +469,29 @@ const Panels& AllPanels() {
       const TPoint pos = kOptionsPanelPos;
       Layer l = PanelBase(pos, "Options");
       for (int r = 0; r < 3; ++r) {
-        const TRect on = ChoiceRect(r, true), off = ChoiceRect(r, false);
-        Write(l, kOptionRows[r].label + ":", 40 - pos.X + 12, on.Top - pos.Y - 10, 30, Look::BodyStrong);
-        Caption(l, ChoicePlacement(kOptionRows[r].on, on), kOptionRows[r].on, Look::Choice, pos.X, pos.Y);
-        Caption(l, ChoicePlacement(kOptionRows[r].off, off), kOptionRows[r].off, Look::Choice, pos.X, pos.Y);
-        // Separator between the two choices.
-        const float sx = (on.Right + off.Left) * 0.5f - pos.X, sy = (on.Top + on.Bottom) * 0.5f - pos.Y;
-        Fill(l, Circle(sx, sy, 2), pal::kDarkBlue, 0.6f);
+        OptionBand(l, pos, r);
+        Write(l, kOptionRows[r].label + ":", 40 - pos.X + 12,
+              RowBaseline(r) - Metrics().baseline - pos.Y, kOptionTextHeight, Look::BodyStrong);
+        for (bool on : {true, false}) {
+          OptionRing(l, pos, r, on, false);
+          OptionCaption(l, pos, r, on);
+        }
       }
       const TRect e = kOptionEditRect;
-      Write(l, "Your message:", 52 - pos.X + 12, e.Top - pos.Y - 2, 30, Look::BodyStrong);
-      Mask field = RoundRect(float(e.Left - pos.X), float(e.Top - pos.Y), float(e.Right - pos.X), float(e.Bottom - pos.Y), 4);
+      Write(l, "Your message:", 52 - pos.X + 12, e.Top - pos.Y + 6, kOptionTextHeight,
+            Look::BodyStrong);
+      Mask field = RoundRect(float(e.Left - pos.X), float(e.Top - pos.Y), float(e.Right - pos.X),
+                             float(e.Bottom - pos.Y), 4);
       // The field's text is drawn in orange: a dark field, like the wells of the top panel.
-      Fill(l, field, Linear({0, float(e.Top - pos.Y)}, {0, float(e.Bottom - pos.Y)}, {{0, Rgb(8, 16, 32)}, {1, Rgb(28, 44, 70)}}));
-      Fill(l, Subtract(Blur(Subtract(Rect(0, 0, 800, 600), field), 1), Subtract(Rect(0, 0, 800, 600), field)), pal::kNavy, 0.4f);
-      Write(l, "Sent with your score to the world table", e.Left - pos.X, e.Bottom - pos.Y + 6, 18, Look::Body);
+      Fill(l, field,
+           Linear({0, float(e.Top - pos.Y)}, {0, float(e.Bottom - pos.Y)},
+                  {{0, Rgb(8, 16, 32)}, {1, Rgb(28, 44, 70)}}));
+      Fill(l,
+           Subtract(Blur(Subtract(Rect(0, 0, 800, 600), field), 1),
+                    Subtract(Rect(0, 0, 800, 600), field)),
+           pal::kNavy, 0.4f);
+      Write(l, "Sent with your score to the world table", e.Left - pos.X, e.Bottom - pos.Y + 6, 18,
+            Look::Body);
       p.optionsBase = l;
       ButtonCaption(l, pos, kBack);
       p.options = l;
@@ -373,12 +515,23 @@ const Panels& AllPanels() {
       Write(l, "Score", 430 - pos.X, 192 - pos.Y, 24, Look::BodyStrong);
       // A trophy beside the table.
       const float tx = 670 - pos.X, ty = 330 - pos.Y;
-      Mask cup = Union(Polygon({{tx - 34, ty - 50}, {tx + 34, ty - 50}, {tx + 26, ty - 4}, {tx + 8, ty + 12}, {tx - 8, ty + 12}, {tx - 26, ty - 4}}),
-                       Union(Rect(tx - 6, ty + 10, tx + 6, ty + 34), RoundRect(tx - 30, ty + 32, tx + 30, ty + 46, 4)));
+      Mask cup = Union(Polygon({{tx - 34, ty - 50},
+                                {tx + 34, ty - 50},
+                                {tx + 26, ty - 4},
+                                {tx + 8, ty + 12},
+                                {tx - 8, ty + 12},
+                                {tx - 26, ty - 4}}),
+                       Union(Rect(tx - 6, ty + 10, tx + 6, ty + 34),
+                             RoundRect(tx - 30, ty + 32, tx + 30, ty + 46, 4)));
       cup = Union(cup, Subtract(Circle(tx - 34, ty - 30, 14), Circle(tx - 34, ty - 30, 8)));
       cup = Union(cup, Subtract(Circle(tx + 34, ty - 30, 14), Circle(tx + 34, ty - 30, 8)));
       Shadow(l, cup, 5, 6, 4, 0.4f);
-      Fill(l, cup, Linear({tx - 40, 0}, {tx + 40, 0}, {{0, Rgb(180, 110, 20)}, {0.35f, Rgb(255, 236, 150)}, {0.6f, Rgb(240, 180, 40)}, {1, Rgb(150, 90, 10)}}));
+      Fill(l, cup,
+           Linear({tx - 40, 0}, {tx + 40, 0},
+                  {{0, Rgb(180, 110, 20)},
+                   {0.35f, Rgb(255, 236, 150)},
+                   {0.6f, Rgb(240, 180, 40)},
+                   {1, Rgb(150, 90, 10)}}));
       Bevel(l, cup, 2, 1.f);
       Fill(l, Stroke(Path{{tx - 10, ty - 38}, {tx - 14, ty - 14}}, 3.f), Rgb(255, 255, 240), 0.7f);
       p.scoresBase = l;
@@ -398,14 +551,12 @@ const Panels& AllPanels() {
   return panels;
 }
 
-Layer OptionMarker(const std::string& text, const TRect& r) {
-  const int w = r.Width(), h = r.Height();
-  Layer l(w, h);
-  Mask pill = RoundRect(0, 0, float(w), float(h), h * 0.5f);
-  Fill(l, pill, Linear({0, 0}, {0, float(h)}, {{0, Rgb(255, 214, 110)}, {0.5f, pal::kOrange}, {1, Rgb(210, 100, 0)}}));
-  Fill(l, Stroke(RoundRectPath(0.6f, 0.6f, w - 0.6f, h - 0.6f, h * 0.5f - 0.6f), 1.2f, true), Rgb(120, 50, 0));
-  Fill(l, RoundRect(3, 1.5f, w - 3.f, h * 0.45f, h * 0.25f), Rgb(255, 255, 255), 0.35f);
-  Caption(l, ChoicePlacement(text, r), text, Look::OnMarker, r.Left, r.Top);
+// The marker of a chosen option: its rectangle of the options panel with the ring filled.
+Layer OptionMarker(int row, bool on) {
+  const TRect r = ChoiceRect(row, on);
+  const TPoint pos = kOptionsPanelPos;
+  Layer l = Crop(AllPanels().options, r.Left - pos.X, r.Top - pos.Y, r.Width(), r.Height());
+  OptionRing(l, {r.Left, r.Top}, row, on, true);
   return l;
 }
 
@@ -418,25 +569,32 @@ Layer Dialog() {
   for (float x = 14; x < sz.Width - 14; x += 7)
     Fill(l, Ellipse(x, 14, 4, 2.2f), Rgb(176, 150, 100), 0.8f);
   const float ax = sz.Width - 52.f, ay = 110;
-  Mask anchor = Union(Rect(ax - 3, ay - 40, ax + 3, ay + 30), Subtract(Circle(ax, ay - 46, 8), Circle(ax, ay - 46, 4)));
+  Mask anchor = Union(Rect(ax - 3, ay - 40, ax + 3, ay + 30),
+                      Subtract(Circle(ax, ay - 46, 8), Circle(ax, ay - 46, 4)));
   anchor = Union(anchor, Rect(ax - 18, ay - 30, ax + 18, ay - 24));
-  anchor = Union(anchor, Subtract(Subtract(Circle(ax, ay + 6, 30), Circle(ax, ay + 6, 24)), Rect(ax - 40, ay - 40, ax + 40, ay + 10)));
+  anchor = Union(anchor, Subtract(Subtract(Circle(ax, ay + 6, 30), Circle(ax, ay + 6, 24)),
+                                  Rect(ax - 40, ay - 40, ax + 40, ay + 10)));
   Fill(l, anchor, pal::kDarkBlue, 0.08f);
   return l;
 }
 
 // ---- top panel -----------------------------------------------------------------------
 
-void Well(Layer& l, float x0, float y0, float x1, float y1, Color top = Rgb(8, 16, 32), Color bottom = Rgb(28, 44, 70)) {
+void Well(Layer& l, float x0, float y0, float x1, float y1, Color top = Rgb(8, 16, 32),
+          Color bottom = Rgb(28, 44, 70)) {
   Mask m = RoundRect(x0, y0, x1, y1, 4);
   Fill(l, m, Linear({0, y0}, {0, y1}, {{0, top}, {1, bottom}}));
-  Fill(l, Subtract(Offset(m, 0, 1), m), Rgb(140, 170, 210), 0.7f);  // lit lower lip
+  Fill(l, Subtract(Offset(m, 0, 1), m), Rgb(140, 170, 210), 0.7f);          // lit lower lip
   Fill(l, Intersect(m, Subtract(m, Offset(m, 1, 2))), Rgb(0, 0, 0), 0.6f);  // shadow at the top
 }
 
 Layer TopPanel() {
   Layer l(kScreenWidth, kTopPanelHeight);
-  FillAll(l, Textured(Linear({0, 0}, {0, 72}, {{0, Rgb(96, 120, 156)}, {0.12f, Rgb(66, 90, 128)}, {0.8f, Rgb(34, 52, 84)}, {1, Rgb(20, 30, 52)}}),
+  FillAll(l, Textured(Linear({0, 0}, {0, 72},
+                             {{0, Rgb(96, 120, 156)},
+                              {0.12f, Rgb(66, 90, 128)},
+                              {0.8f, Rgb(34, 52, 84)},
+                              {1, Rgb(20, 30, 52)}}),
                       0.05f, 6.f, 7000));
   Fill(l, Rect(0, 0, 800, 1.5f), Rgb(180, 200, 230), 0.8f);
   Fill(l, Rect(0, 69, 800, 72), Rgb(200, 150, 60));  // brass trim along the lower edge
@@ -444,19 +602,21 @@ Layer TopPanel() {
   for (float x = 8; x < 800; x += 64) {  // rivets
     for (float y : {4.f, 64.f}) {
       Mask r = Circle(x, y, 1.8f);
-      Fill(l, r, Radial({x - 0.6f, y - 0.6f}, 2.5f, {{0, Rgb(200, 214, 232)}, {1, Rgb(40, 56, 84)}}));
+      Fill(l, r,
+           Radial({x - 0.6f, y - 0.6f}, 2.5f, {{0, Rgb(200, 214, 232)}, {1, Rgb(40, 56, 84)}}));
     }
   }
   auto label = [&](const std::string& t, int x, int y, int hgt) {
     TextStyle s;
-    s.fill = Linear({0, float(y)}, {0, float(y + hgt)}, {{0, Rgb(255, 236, 170)}, {1, Rgb(230, 170, 60)}});
+    s.fill = Linear({0, float(y)}, {0, float(y + hgt)},
+                    {{0, Rgb(255, 236, 170)}, {1, Rgb(230, 170, 60)}});
     s.shadow = Color{0, 0, 0, 0.7f};
     s.shadowDx = 1;
     s.shadowDy = 1;
     s.shadowBlur = 0;
     DrawText(l, {hgt, 0, 800}, t, x, y, s);
   };
-  Well(l, 64, 6, 150, 62);   // level number
+  Well(l, 64, 6, 150, 62);  // level number
   label("Level", 8, 22, 22);
   Well(l, 172, 30, 332, 60);  // score
   label("Score", 180, 5, 22);
@@ -472,13 +632,15 @@ Layer TopPanel() {
   const float bay0 = 614, bay1 = 616.f + kWeaponIconSpacing * kWeaponCount + 2;
   Mask bay = RoundRect(bay0, 2, bay1, 62, 4);
   Fill(l, bay, Linear({0, 2}, {0, 62}, {{0, Rgb(214, 222, 232)}, {1, Rgb(156, 172, 194)}}));
-  Fill(l, Stroke(RoundRectPath(bay0 + 0.5f, 2.5f, bay1 - 0.5f, 61.5f, 4), 1.f, true), pal::kInk, 0.8f);
+  Fill(l, Stroke(RoundRectPath(bay0 + 0.5f, 2.5f, bay1 - 0.5f, 61.5f, 4), 1.f, true), pal::kInk,
+       0.8f);
   for (int i = 0; i < kWeaponCount; ++i) {
     const float x = 616.f + kWeaponIconSpacing * i;
     Well(l, x + 3, 9, x + 32, 54);
   }
-  // Two-digit ammunition counts reach a little into the bay: their well overlaps it.
-  Well(l, 583, 16, 618, 40);
+  // The ammunition count's well, left of the bay: the count's digits stand from x = 592 to
+  // the bay's edge.
+  Well(l, 586, 16, 613, 40);
   return l;
 }
 
@@ -665,9 +827,10 @@ Layer HelpControls() {
 Layer HelpWeapons() {
   Layer l = PagePaper();
   PageTitle(l, "Weapons");
-  const std::string text[kWeaponCount] = {"Machine gun: endless light rounds", "Cannon: one shell at a time",
-                                          "Twin cannon: two shells side by side", "Heavy gun: one heavy shell",
-                                          "Triple gun: three heavy shells in a fan"};
+  const std::string text[kWeaponCount] = {
+      "Machine gun: endless light rounds", "Cannon: one shell at a time",
+      "Twin cannon: two shells side by side", "Heavy gun: one heavy shell",
+      "Triple gun: three heavy shells in a fan"};
   for (int i = 0; i < kWeaponCount; ++i) {
     const float y = 44.f + i * 50;
     Mask slot = RoundRect(24, y, 70, y + 46, 6);
@@ -688,8 +851,9 @@ Layer HelpWeapons() {
 Layer HelpBonuses() {
   Layer l = PagePaper();
   PageTitle(l, "Bonuses");
-  const std::string text[kBonusKinds] = {"10 heavy shells", "10 shells", "10 triple shots", "10 twin shells",
-                                         "Repair: +50 health", "Freeze the enemy", "100 points", "An ally bomber"};
+  const std::string text[kBonusKinds] = {
+      "10 heavy shells",    "10 shells",        "10 triple shots", "10 twin shells",
+      "Repair: +50 health", "Freeze the enemy", "100 points",      "An ally bomber"};
   for (int k = 0; k < kBonusKinds; ++k) {
     const float x = k < 4 ? 24.f : 390.f, y = 44.f + (k % 4) * 52;
     Composite(l, PaintBonus(k), int(x), int(y));
@@ -701,7 +865,8 @@ Layer HelpBonuses() {
   return l;
 }
 
-Layer HelpUnits(const std::string& title, const std::vector<int>& kinds, const std::vector<std::string>& names) {
+Layer HelpUnits(const std::string& title, const std::vector<int>& kinds,
+                const std::vector<std::string>& names) {
   Layer l = PagePaper();
   PageTitle(l, title);
   static const int kPoints[kUnitKindCount] = {10, 15, 30, 50, 10, 15, 15, 10, 25, 15, 15};
@@ -747,9 +912,11 @@ Layer HelpPage(int packIndex) {
     case 66: return HelpBonuses();
     case 67: return HelpFriends();
     case 68:
-      return HelpUnits("Enemy ships", {0, 1, 2, 3}, {"Patrol boat", "Corvette", "Destroyer", "Cruiser"});
+      return HelpUnits("Enemy ships", {0, 1, 2, 3},
+                       {"Patrol boat", "Corvette", "Destroyer", "Cruiser"});
     default:
-      return HelpUnits("Land and air", {4, 5, 6, 7, 8}, {"Armoured car", "Tank", "Field gun", "Bomber", "Gunship"});
+      return HelpUnits("Land and air", {4, 5, 6, 7, 8},
+                       {"Armoured car", "Tank", "Field gun", "Bomber", "Gunship"});
   }
 }
 
@@ -769,7 +936,8 @@ Layer Emblem() {
   FillWithSea(sea, 0, 0);
   Fill(l, disc, [&sea](float x, float y) { return sea.Get(int(x), int(y)); });
   Composite(l, Resize(FlipX(PaintPlayerShipArmed(1)), 110, 56), 9, 38);
-  Fill(l, Stroke(EllipsePath(c, c, c - 4, c - 4), 6.f, true), Linear({0, 0}, {0, float(sz.Height)}, {{0, Rgb(255, 220, 120)}, {1, Rgb(170, 100, 20)}}));
+  Fill(l, Stroke(EllipsePath(c, c, c - 4, c - 4), 6.f, true),
+       Linear({0, 0}, {0, float(sz.Height)}, {{0, Rgb(255, 220, 120)}, {1, Rgb(170, 100, 20)}}));
   Bevel(l, disc, 2, 0.8f);
   return l;
 }
@@ -782,22 +950,33 @@ Layer PaintMenuPicture(int packIndex) {
   if (k == 0) return screens.background;
   if (k >= 1 && k <= 6) {
     const Button b{MainMenuCaptions()[k - 1], kMainMenuButtonRects[k - 1]};
-    return HighlightOf(screens.backgroundPlain, screens.background, {0, 0}, b, MainMenuPlacement(k - 1));
+    return HighlightOf(screens.backgroundPlain, screens.background, {0, 0}, b,
+                       MainMenuPlacement(k - 1));
   }
   const Panels& panels = AllPanels();
   switch (k) {
     case 7: return panels.options;
-    case 8: return OptionMarker(kOptionRows[1].on, ChoiceRect(1, true));
-    case 9: return OptionMarker(kOptionRows[0].on, ChoiceRect(0, true));
+    case 8: return OptionMarker(1, true);
+    case 9: return OptionMarker(0, true);
     case 10: return panels.scores;
-    case 11: return HighlightOf(panels.scoresBase, panels.scores, kScorePanelPos, kClear, ButtonPlacement(kClear));
-    case 12: return HighlightOf(panels.scoresBase, panels.scores, kScorePanelPos, kWorld, ButtonPlacement(kWorld));
+    case 11:
+      return HighlightOf(panels.scoresBase, panels.scores, kScorePanelPos, kClear,
+                         ButtonPlacement(kClear));
+    case 12:
+      return HighlightOf(panels.scoresBase, panels.scores, kScorePanelPos, kWorld,
+                         ButtonPlacement(kWorld));
     case 13: return panels.help;
-    case 14: return HighlightOf(panels.helpBase, panels.help, kHelpPanelPos, kBack, ButtonPlacement(kBack));
-    case 15: return HighlightOf(panels.helpBase, panels.help, kHelpPanelPos, kPrev, ButtonPlacement(kPrev));
-    case 16: return HighlightOf(panels.helpBase, panels.help, kHelpPanelPos, kNext, ButtonPlacement(kNext));
-    case 17: return OptionMarker(kOptionRows[0].off, ChoiceRect(0, false));
-    case 18: return OptionMarker(kOptionRows[1].off, ChoiceRect(1, false));
+    case 14:
+      return HighlightOf(panels.helpBase, panels.help, kHelpPanelPos, kBack,
+                         ButtonPlacement(kBack));
+    case 15:
+      return HighlightOf(panels.helpBase, panels.help, kHelpPanelPos, kPrev,
+                         ButtonPlacement(kPrev));
+    case 16:
+      return HighlightOf(panels.helpBase, panels.help, kHelpPanelPos, kNext,
+                         ButtonPlacement(kNext));
+    case 17: return OptionMarker(0, false);
+    case 18: return OptionMarker(1, false);
     case 19: return Dialog();
     case 20: return TitlePlaque();
     case 21: return Emblem();

@@ -176,8 +176,8 @@ Mask Stroke(const Path& line, float width, bool closed) {
     dx /= len;
     dy /= len;
     const float nx = -dy * r, ny = dx * r;
-    parts.push_back({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny},
-                     {a.x - nx, a.y - ny}});
+    parts.push_back(
+        {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
   }
   for (size_t i = 0; i < n; ++i) {
     Path cap = EllipsePath(line[i].x, line[i].y, r, r, std::clamp(int(r * 6), 8, 32));
@@ -280,9 +280,7 @@ Shader Solid(Color c) {
 Shader Linear(Pt p0, Pt p1, std::vector<Stop> stops) {
   const float dx = p1.x - p0.x, dy = p1.y - p0.y;
   const float len2 = std::max(1e-6f, dx * dx + dy * dy);
-  return [=](float x, float y) {
-    return Ramp(stops, ((x - p0.x) * dx + (y - p0.y) * dy) / len2);
-  };
+  return [=](float x, float y) { return Ramp(stops, ((x - p0.x) * dx + (y - p0.y) * dy) / len2); };
 }
 Shader Radial(Pt c, float radius, std::vector<Stop> stops) {
   return [=](float x, float y) {
@@ -408,7 +406,8 @@ Mask Blur(const Mask& m, int r) {
   const int pad = 3 * r;
   Mask cur = EmptyMask(m.x0 - pad, m.y0 - pad, m.w + 2 * pad, m.h + 2 * pad);
   for (int y = 0; y < m.h; ++y)
-    for (int x = 0; x < m.w; ++x) cur.a[size_t(y + pad) * cur.w + x + pad] = m.a[size_t(y) * m.w + x];
+    for (int x = 0; x < m.w; ++x)
+      cur.a[size_t(y + pad) * cur.w + x + pad] = m.a[size_t(y) * m.w + x];
   std::vector<float> tmp(std::max(cur.w, cur.h));
   const float inv = 1.f / (2 * r + 1);
   for (int pass = 0; pass < 3; ++pass) {
@@ -485,7 +484,8 @@ Layer Crop(const Layer& src, int x, int y, int w, int h) {
   Layer out(w, h);
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i)
-      if (x + i >= 0 && y + j >= 0 && x + i < src.w && y + j < src.h) out.At(i, j) = src.At(x + i, y + j);
+      if (x + i >= 0 && y + j >= 0 && x + i < src.w && y + j < src.h)
+        out.At(i, j) = src.At(x + i, y + j);
   return out;
 }
 
@@ -533,8 +533,6 @@ Layer Resize(const Layer& src, int w, int h) {
 // ---- output -------------------------------------------------------------------------
 
 std::vector<uint32_t> Flatten(const Layer& l, Keying k, Color bg) {
-  static const float kBayer[4][4] = {
-      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   std::vector<uint32_t> out(l.px.size());
   auto to8 = [](float v) { return uint32_t(std::lround(Clamp01(v) * 255.f)); };
   for (int y = 0; y < l.h; ++y)
@@ -548,8 +546,7 @@ std::vector<uint32_t> Flatten(const Layer& l, Keying k, Color bg) {
         g = p.g + bg.g * inv;
         b = p.b + bg.b * inv;
       } else {
-        const float limit = k == Keying::Threshold ? 0.5f : (kBayer[y & 3][x & 3] + 0.5f) / 16.f;
-        key = p.a < limit || p.a <= 0.02f;
+        key = p.a < 0.5f;
         const float a = std::max(p.a, 1e-6f);
         r = p.r / a;
         g = p.g / a;

@@ -33,9 +33,9 @@ class Rng {
  public:
   explicit Rng(uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
   uint32_t Next();
-  float Uniform();                        // [0, 1)
-  float Range(float lo, float hi);        // [lo, hi)
-  int Int(int n);                         // 0..n-1
+  float Uniform();                  // [0, 1)
+  float Range(float lo, float hi);  // [lo, hi)
+  int Int(int n);                   // 0..n-1
   float Sign() { return Int(2) ? 1.f : -1.f; }
 
  private:
@@ -136,8 +136,7 @@ Layer Resize(const Layer& src, int w, int h);
 // ---- output -------------------------------------------------------------------------
 enum class Keying {
   Opaque,     // every pixel drawn; transparent parts over the given background
-  Threshold,  // alpha below one half becomes the key colour
-  Dither,     // ordered dither of alpha, so fading effects dissolve
+  Threshold,  // alpha below one half becomes the key colour, so edges stay solid
 };
 // 0x00RRGGBB words; the key colour is magenta and is never produced by painted pixels.
 std::vector<uint32_t> Flatten(const Layer& l, Keying k, Color background = {0, 0, 0, 1});

@@ -17,8 +17,9 @@ constexpr float kPi = 3.14159265f;
 void TurretRing(Layer& l, Pt c, float r, Color base) {
   Fill(l, Circle(c.x, c.y, r + 1.f), pal::kInk, 0.9f);
   Mask ring = Circle(c.x, c.y, r);
-  Fill(l, ring, Radial({c.x - r * 0.3f, c.y - r * 0.3f}, r * 1.4f,
-                       {{0, Shade(base, 0.3f)}, {1, Shade(base, -0.35f)}}));
+  Fill(l, ring,
+       Radial({c.x - r * 0.3f, c.y - r * 0.3f}, r * 1.4f,
+              {{0, Shade(base, 0.3f)}, {1, Shade(base, -0.35f)}}));
   Bevel(l, ring, 1, 0.9f);
   Fill(l, Circle(c.x, c.y, r * 0.45f), Shade(base, -0.45f));
 }
@@ -53,8 +54,9 @@ struct Block {
 void Superstructure(Layer& l, const Block& b, Color c, uint32_t seed) {
   Mask m = RoundRect(b.x0, b.y0, b.x1, b.y1, b.radius);
   Shadow(l, m, 2, 2, 1, 0.55f);
-  Fill(l, m, Textured(Linear({b.x0, b.y0}, {b.x1, b.y1}, {{0, Shade(c, 0.25f)}, {1, Shade(c, -0.18f)}}),
-                      0.06f, 3.f, seed));
+  Fill(l, m,
+       Textured(Linear({b.x0, b.y0}, {b.x1, b.y1}, {{0, Shade(c, 0.25f)}, {1, Shade(c, -0.18f)}}),
+                0.06f, 3.f, seed));
   Bevel(l, m, 1, 1.0f);
   Fill(l, Stroke(RoundRectPath(b.x0, b.y0, b.x1, b.y1, b.radius), 0.8f, true), pal::kInk, 0.55f);
 }
@@ -62,8 +64,9 @@ void Superstructure(Layer& l, const Block& b, Color c, uint32_t seed) {
 void Funnel(Layer& l, Pt c, float rx, float ry, Color band) {
   Mask m = Ellipse(c.x, c.y, rx, ry);
   Shadow(l, m, 3, 2, 1, 0.5f);
-  Fill(l, m, Radial({c.x - rx * 0.4f, c.y - ry * 0.4f}, std::max(rx, ry) * 1.5f,
-                    {{0, Shade(pal::kFunnel, 0.35f)}, {1, Shade(pal::kFunnel, -0.3f)}}));
+  Fill(l, m,
+       Radial({c.x - rx * 0.4f, c.y - ry * 0.4f}, std::max(rx, ry) * 1.5f,
+              {{0, Shade(pal::kFunnel, 0.35f)}, {1, Shade(pal::kFunnel, -0.3f)}}));
   Fill(l, Stroke(EllipsePath(c.x, c.y, rx * 0.8f, ry * 0.8f), 1.2f, true), band);
   Fill(l, Ellipse(c.x, c.y, rx * 0.5f, ry * 0.5f), Rgb(12, 12, 14));
 }
@@ -81,12 +84,12 @@ void Lifeboats(Layer& l, float x0, float x1, float yTop, float yBot) {
 
 struct ShipSpec {
   int w, h;
-  float sharp;                   // bow shape
-  std::vector<Block> blocks;     // superstructure
+  float sharp;                // bow shape
+  std::vector<Block> blocks;  // superstructure
   std::vector<Pt> funnels;
-  std::vector<Pt> turrets;       // gun rings (the first carries the unit's gun)
+  std::vector<Pt> turrets;  // gun rings (the first carries the unit's gun)
   float turretR;
-  Color accent;                  // funnel band and deck stripe
+  Color accent;  // funnel band and deck stripe
   uint32_t seed;
 };
 
@@ -95,14 +98,17 @@ Layer PaintShip(const ShipSpec& s) {
   const float cy = s.h * 0.5f, beam = s.h - 3.f, len = s.w - 2.f;
   const Path hull = HullPath(1, cy, len, beam, s.sharp);
   const Mask hullM = Polygon(hull);
-  Fill(l, hullM, Linear({0, cy - beam / 2}, {0, cy + beam / 2},
-                        {{0, Shade(pal::kHull, 0.25f)}, {0.5f, pal::kHull}, {1, Shade(pal::kHull, -0.4f)}}));
+  Fill(l, hullM,
+       Linear({0, cy - beam / 2}, {0, cy + beam / 2},
+              {{0, Shade(pal::kHull, 0.25f)}, {0.5f, pal::kHull}, {1, Shade(pal::kHull, -0.4f)}}));
   const Mask deckM = Polygon(InsetHull(1, cy, len, beam, s.sharp, std::max(1.5f, s.h * 0.08f)));
-  Fill(l, deckM, Textured(Linear({0, 0}, {float(s.w), float(s.h)},
-                                 {{0, Shade(pal::kDeck, 0.12f)}, {1, Shade(pal::kDeck, -0.12f)}}),
-                          0.08f, 4.f, s.seed));
+  Fill(l, deckM,
+       Textured(Linear({0, 0}, {float(s.w), float(s.h)},
+                       {{0, Shade(pal::kDeck, 0.12f)}, {1, Shade(pal::kDeck, -0.12f)}}),
+                0.08f, 4.f, s.seed));
   // Deck plating seams.
-  for (float x = 10; x < s.w - 6; x += 9) Fill(l, Intersect(Rect(x, 0, x + 0.6f, float(s.h)), deckM), pal::kInk, 0.12f);
+  for (float x = 10; x < s.w - 6; x += 9)
+    Fill(l, Intersect(Rect(x, 0, x + 0.6f, float(s.h)), deckM), pal::kInk, 0.12f);
   // Accent stripe along the centre of the foredeck and an anchor at the bow.
   Fill(l, Intersect(Rect(s.w * 0.06f, cy - 0.7f, s.w * 0.22f, cy + 0.7f), deckM), s.accent, 0.7f);
   Fill(l, Circle(s.w * 0.07f, cy - beam * 0.22f, 1.1f), pal::kInk, 0.7f);
@@ -128,7 +134,8 @@ Layer PaintShip(const ShipSpec& s) {
 void Tracks(Layer& l, float x0, float x1, float y0, float y1) {
   Mask m = RoundRect(x0, y0, x1, y1, 2);
   Fill(l, m, Rgb(40, 40, 38));
-  for (float x = x0 + 1; x < x1 - 1; x += 2.5f) Fill(l, Rect(x, y0 + 0.5f, x + 1.f, y1 - 0.5f), Rgb(86, 84, 76));
+  for (float x = x0 + 1; x < x1 - 1; x += 2.5f)
+    Fill(l, Rect(x, y0 + 0.5f, x + 1.f, y1 - 0.5f), Rgb(86, 84, 76));
   Bevel(l, m, 1, 0.8f);
 }
 
@@ -143,14 +150,22 @@ Layer PaintVehicle(int kind) {
     Fill(l, m, [=](float x, float y) {
       Color c = base(x, y);
       const float n = Fbm(x / 6.f, y / 6.f, seed, 3);
-      if (n > 0.58f) c = Mix(c, Rgb(70, 64, 40), 0.7f);       // camouflage patches
-      else if (n < 0.38f) c = Mix(c, Rgb(138, 136, 90), 0.5f);
+      if (n > 0.58f)
+        c = Mix(c, Rgb(70, 64, 40), 0.7f);  // camouflage patches
+      else if (n < 0.38f)
+        c = Mix(c, Rgb(138, 136, 90), 0.5f);
       return c;
     });
     Bevel(l, m, 1, 1.1f);
   };
-  const TPoint pivot = {(kind == 4 ? 20 : kind == 5 ? 25 : 28) - kGunPivots[kind - 1].X,
-                        (kind == 4 ? 30 : kind == 5 ? 32 : 38) - kGunPivots[kind - 1].Y};
+  const TPoint pivot = {(kind == 4   ? 20
+                         : kind == 5 ? 25
+                                     : 28) -
+                            kGunPivots[kind - 1].X,
+                        (kind == 4   ? 30
+                         : kind == 5 ? 32
+                                     : 38) -
+                            kGunPivots[kind - 1].Y};
   const Pt p = {float(pivot.X), float(pivot.Y)};
   if (kind == 4) {
     // Armoured car: four wheels and a sloped nose.
@@ -160,8 +175,14 @@ Layer PaintVehicle(int kind) {
         Fill(l, wheel, Rgb(34, 34, 32));
         Bevel(l, wheel, 1, 0.6f);
       }
-    Mask m = Polygon({{2, h * 0.5f - 6}, {7, 6}, {w - 3.f, 6}, {w - 2.f, 8}, {w - 2.f, h - 8.f},
-                      {w - 3.f, h - 6.f}, {7, h - 6.f}, {2, h * 0.5f + 6}});
+    Mask m = Polygon({{2, h * 0.5f - 6},
+                      {7, 6},
+                      {w - 3.f, 6},
+                      {w - 2.f, 8},
+                      {w - 2.f, h - 8.f},
+                      {w - 3.f, h - 6.f},
+                      {7, h - 6.f},
+                      {2, h * 0.5f + 6}});
     Shadow(l, m, 2, 2, 1, 0.5f);
     body(m);
     Fill(l, Rect(4, h * 0.5f - 3, 6, h * 0.5f + 3), Rgb(40, 60, 70));  // vision slit
@@ -172,7 +193,8 @@ Layer PaintVehicle(int kind) {
     Shadow(l, m, 2, 2, 1, 0.5f);
     body(m);
     // Engine deck grille at the back.
-    for (float x = w - 11.f; x < w - 5.f; x += 2.f) Fill(l, Rect(x, h * 0.5f - 5, x + 1, h * 0.5f + 5), Rgb(40, 42, 30));
+    for (float x = w - 11.f; x < w - 5.f; x += 2.f)
+      Fill(l, Rect(x, h * 0.5f - 5, x + 1, h * 0.5f + 5), Rgb(40, 42, 30));
     if (kind == 6) {
       // Box-shaped gun house of the self-propelled gun.
       Mask house = RoundRect(p.x - 8, p.y - 7, p.x + 10, p.y + 7, 2);
@@ -213,7 +235,8 @@ Layer PaintBomber(const PlaneColours& pc, uint32_t seed) {
   const float w = float(sz.Width), h = float(sz.Height), cx = w * 0.5f;
   Layer l(sz.Width, sz.Height);
   auto skin = [&](Color c) {
-    return Textured(Linear({0, 0}, {w, 0}, {{0, Shade(c, -0.2f)}, {0.45f, Shade(c, 0.2f)}, {1, Shade(c, -0.25f)}}),
+    return Textured(Linear({0, 0}, {w, 0},
+                           {{0, Shade(c, -0.2f)}, {0.45f, Shade(c, 0.2f)}, {1, Shade(c, -0.25f)}}),
                     0.05f, 3.f, seed);
   };
   // Wings (swept slightly back, i.e. towards the top).
@@ -235,7 +258,8 @@ Layer PaintBomber(const PlaneColours& pc, uint32_t seed) {
   for (auto it = fus.rbegin(); it != fus.rend(); ++it) full.push_back({2 * cx - it->x, it->y});
   Mask fusM = Polygon(full);
   Fill(l, fusM, skin(pc.body));
-  Fill(l, Polygon({{cx - 1, 0}, {cx + 1, 0}, {cx + 1.5f, 13}, {cx - 1.5f, 13}}), Shade(pc.body, -0.2f));
+  Fill(l, Polygon({{cx - 1, 0}, {cx + 1, 0}, {cx + 1.5f, 13}, {cx - 1.5f, 13}}),
+       Shade(pc.body, -0.2f));
   // Engines with spinning propeller discs.
   for (float ex : {cx - 17, cx + 17}) {
     Mask nac = RoundRect(ex - 3.5f, 31, ex + 3.5f, 52, 3);
@@ -245,8 +269,10 @@ Layer PaintBomber(const PlaneColours& pc, uint32_t seed) {
     Fill(l, Circle(ex, 53, 1.8f), Rgb(200, 200, 190));
   }
   // Glazed nose and cockpit.
-  Fill(l, Ellipse(cx, h - 8, 3.2f, 5), Radial({cx - 1, h - 10}, 6, {{0, Rgb(200, 230, 250)}, {1, Rgb(40, 80, 120)}}));
-  Fill(l, Ellipse(cx, 46, 2.6f, 4), Radial({cx - 1, 44}, 5, {{0, Rgb(190, 220, 245)}, {1, Rgb(30, 60, 100)}}));
+  Fill(l, Ellipse(cx, h - 8, 3.2f, 5),
+       Radial({cx - 1, h - 10}, 6, {{0, Rgb(200, 230, 250)}, {1, Rgb(40, 80, 120)}}));
+  Fill(l, Ellipse(cx, 46, 2.6f, 4),
+       Radial({cx - 1, 44}, 5, {{0, Rgb(190, 220, 245)}, {1, Rgb(30, 60, 100)}}));
   Roundel(l, {cx - 20, 39.5f}, 3.2f, pc);
   Roundel(l, {cx + 20, 39.5f}, 3.2f, pc);
   Bevel(l, wingM, 1, 0.8f);
@@ -255,45 +281,85 @@ Layer PaintBomber(const PlaneColours& pc, uint32_t seed) {
   return l;
 }
 
-// Gunship seen from above, nose down, main rotor at an angle given by the frame.
+// Rotor blades in motion: each blade is a dark spar leading a fan that lightens towards the
+// position the blade has just left. The fan is opaque, so the rotor reads as spinning with the
+// colour key's hard edges and nothing of the ground shows through a dither. The rotor turns
+// clockwise on the screen (angles grow frame by frame), so the fan trails at smaller angles.
+void SpinningBlades(Layer& l, Pt hub, float length, int blades, float angle, float trail,
+                    float width) {
+  for (int b = 0; b < blades; ++b) {
+    const float a = angle + b * 2 * kPi / blades;
+    Path fan = {hub};
+    constexpr int kSteps = 8;
+    for (int i = 0; i <= kSteps; ++i) {
+      const float t = a - trail + trail * i / kSteps;
+      fan.push_back({hub.x + length * std::cos(t), hub.y + length * std::sin(t)});
+    }
+    Fill(l, Polygon(fan), [=](float x, float y) {
+      float d = std::atan2(y - hub.y, x - hub.x) - (a - trail);
+      while (d < -kPi) d += 2 * kPi;
+      while (d > kPi) d -= 2 * kPi;
+      return Mix(Rgb(150, 154, 146), Rgb(64, 68, 64), std::clamp(d / trail, 0.f, 1.f));
+    });
+    const Pt tip = {hub.x + length * std::cos(a), hub.y + length * std::sin(a)};
+    Fill(l, Stroke({hub, tip}, width), Rgb(28, 30, 28));
+  }
+}
+
+// Gunship seen from above, nose down, main rotor at an angle given by the frame. Its body is
+// light on top with a heavy dark rim and a drop shadow, so that it reads over the blue sea,
+// the green coasts and the grey quays alike.
 Layer PaintGunship(int frame) {
   const PackImageSize sz = kUnitFrameSizes[8];
   const float w = float(sz.Width), cx = w * 0.5f;
   Layer l(sz.Width, sz.Height);
-  const Color body = Rgb(84, 96, 70);
-  // Tail boom and tail rotor.
-  Mask boom = Polygon({{cx - 2, 36}, {cx + 2, 36}, {cx + 1.3f, 6}, {cx - 1.3f, 6}});
-  Fill(l, boom, Linear({cx - 2, 0}, {cx + 2, 0}, {{0, Shade(body, -0.3f)}, {0.5f, Shade(body, 0.2f)}, {1, Shade(body, -0.3f)}}));
-  Fill(l, Polygon({{cx - 8, 12}, {cx + 8, 12}, {cx + 7, 15}, {cx - 7, 15}}), body);
-  const float ta = kPi * 0.25f * frame;
-  Fill(l, Stroke({{cx + 3, 6 + 5 * std::cos(ta)}, {cx + 3, 6 - 5 * std::cos(ta)}}, 1.4f), Rgb(30, 30, 30));
-  // Stub wings with rocket pods.
-  Mask stub = RoundRect(cx - 17, 40, cx + 17, 45, 2);
-  Fill(l, stub, Shade(body, -0.1f));
+  const Color body = Rgb(124, 136, 88);
+  const Color top = Rgb(204, 214, 160);
+  const Mask boom = Polygon({{cx - 2.2f, 36}, {cx + 2.2f, 36}, {cx + 1.4f, 6}, {cx - 1.4f, 6}});
+  const Mask fin = Polygon({{cx - 8, 12}, {cx + 8, 12}, {cx + 7, 15.5f}, {cx - 7, 15.5f}});
+  const Mask stub = RoundRect(cx - 17, 40, cx + 17, 45, 2);
+  Mask pods;
+  for (float px : {cx - 14, cx + 14})
+    pods = Union(pods, RoundRect(px - 2.5f, 37, px + 2.5f, 50, 2));
+  const Mask fus = Ellipse(cx, 48, 8.5f, 17);
+  const Mask hull = Union(Union(Union(boom, fin), Union(stub, pods)), fus);
+  // The shadow on the ground, down and to the right of the light that comes from the top left.
+  Fill(l, Offset(Dilate(hull, 1.f), 5, 6), Rgb(24, 32, 38));
+  Fill(l, boom,
+       Linear({cx - 2.2f, 0}, {cx + 2.2f, 0},
+              {{0, Shade(body, -0.25f)}, {0.45f, top}, {1, Shade(body, -0.3f)}}));
+  Fill(l, fin, Linear({0, 12}, {0, 15.5f}, {{0, top}, {1, Shade(body, -0.2f)}}));
+  Fill(l, stub, Linear({0, 40}, {0, 45}, {{0, top}, {0.5f, top}, {1, Shade(body, -0.15f)}}));
   for (float px : {cx - 14, cx + 14}) {
-    Mask pod = RoundRect(px - 2.5f, 37, px + 2.5f, 50, 2);
-    Fill(l, pod, Rgb(60, 62, 56));
-    Bevel(l, pod, 1, 0.8f);
+    const Mask pod = RoundRect(px - 2.5f, 37, px + 2.5f, 50, 2);
+    Fill(l, pod,
+         Linear({px - 2.5f, 0}, {px + 2.5f, 0},
+                {{0, Rgb(120, 124, 112)}, {0.4f, Rgb(170, 174, 160)}, {1, Rgb(70, 74, 66)}}));
+    Fill(l, Ellipse(px, 50, 1.6f, 1.2f), Rgb(30, 30, 30));
   }
-  // Fuselage.
-  Mask fus = Ellipse(cx, 48, 8.5f, 17);
-  Fill(l, fus, Radial({cx - 3, 42}, 20, {{0, Shade(body, 0.3f)}, {1, Shade(body, -0.35f)}}));
-  Bevel(l, fus, 2, 1.0f);
-  Fill(l, Ellipse(cx, 58, 5.5f, 6.5f), Radial({cx - 2, 56}, 8, {{0, Rgb(210, 235, 250)}, {1, Rgb(30, 70, 110)}}));
-  Fill(l, Stroke({{cx - 5, 53}, {cx + 5, 53}}, 0.8f), pal::kInk, 0.7f);
+  // Fuselage: lit along its spine, darker towards the sides.
+  Fill(l, fus,
+       Linear({cx - 8.5f, 0}, {cx + 8.5f, 0},
+              {{0, Shade(body, -0.3f)},
+               {0.18f, body},
+               {0.36f, top},
+               {0.5f, top},
+               {0.72f, body},
+               {1, Shade(body, -0.35f)}}));
+  Bevel(l, fus, 2, 0.8f);
+  Fill(l, Stroke({{cx - 1.2f, 33}, {cx - 1.2f, 50}}, 1.2f), Shade(top, 0.35f), 0.8f);
+  // Canopy at the nose.
+  Fill(l, Ellipse(cx, 58, 5.5f, 6.5f),
+       Radial({cx - 2, 56}, 8, {{0, Rgb(220, 240, 252)}, {1, Rgb(30, 70, 110)}}));
+  Fill(l, Stroke({{cx - 5, 53}, {cx + 5, 53}}, 0.8f), pal::kInk, 0.8f);
   Fill(l, Circle(cx, 46, 3.2f), pal::kEnemyAccent);
-  // Rotor: faint blur disc and four blades.
-  Fill(l, Circle(cx, 44, 29.5f), Rgb(70, 74, 70), 0.22f);
-  const float ra = kPi * 0.125f * frame + 0.3f;
-  for (int b = 0; b < 4; ++b) {
-    const float a = ra + b * kPi * 0.5f;
-    const Pt tip = {cx + 29 * std::cos(a), 44 + 29 * std::sin(a)};
-    Fill(l, Stroke({{cx, 44}, tip}, 2.4f), Rgb(36, 36, 34));
-    Fill(l, Stroke({{cx + 2 * std::cos(a), 44 + 2 * std::sin(a)}, {(tip.x + cx * 2) / 3, (tip.y + 88) / 3}}, 0.8f),
-         Rgb(120, 120, 112));
-  }
-  Fill(l, Circle(cx, 44, 3), Rgb(50, 50, 48));
-  Outline(l, 1.f, pal::kInk);
+  Outline(l, 1.5f, pal::kInk);
+  // Tail rotor and main rotor over everything.
+  const float ta = kPi * 0.25f * frame;
+  SpinningBlades(l, {cx + 3.5f, 8}, 5.5f, 2, ta, 0.7f, 1.4f);
+  SpinningBlades(l, {cx, 44}, 29.f, 4, kPi * 0.125f * frame + 0.3f, 0.32f, 2.2f);
+  Fill(l, Circle(cx, 44, 3.2f), Rgb(40, 42, 40));
+  Fill(l, Circle(cx - 0.8f, 43.2f, 1.2f), Rgb(170, 172, 166));
   return l;
 }
 
@@ -304,7 +370,8 @@ Layer PaintCarrier() {
   Layer l(sz.Width, sz.Height);
   const PlaneColours pc{Rgb(190, 198, 206), Rgb(172, 182, 192), pal::kPlayerAccent, true};
   auto skin = [&](Color c) {
-    return Textured(Linear({0, 0}, {w, 0}, {{0, Shade(c, -0.2f)}, {0.45f, Shade(c, 0.2f)}, {1, Shade(c, -0.25f)}}),
+    return Textured(Linear({0, 0}, {w, 0},
+                           {{0, Shade(c, -0.2f)}, {0.45f, Shade(c, 0.2f)}, {1, Shade(c, -0.25f)}}),
                     0.04f, 3.f, 901);
   };
   // Nose at the top.
@@ -342,7 +409,8 @@ ShipSpec SeaShip(int kind) {
   const int gunKind = kind == 0 ? 0 : kind == 3 ? 2 : 1;
   static const int kMountLeftX[4] = {75, 48, 58, 60};
   static const int kMountY[4] = {36, 47, 52, 45};
-  const Pt gun = {float(kMountLeftX[kind] - kGunPivots[gunKind].X), float(kMountY[kind] - kGunPivots[gunKind].Y)};
+  const Pt gun = {float(kMountLeftX[kind] - kGunPivots[gunKind].X),
+                  float(kMountY[kind] - kGunPivots[gunKind].Y)};
   const float w = float(sz.Width), h = float(sz.Height), cy = h * 0.5f;
   ShipSpec s{sz.Width, sz.Height, 0.55f, {}, {}, {gun}, 0, pal::kEnemyAccent, 100u + kind};
   switch (kind) {
@@ -352,21 +420,23 @@ ShipSpec SeaShip(int kind) {
       s.turretR = 4.5f;
       break;
     case 1:  // corvette
-      s.blocks = Blocks({{w * 0.43f, cy - 7, w * 0.62f, cy + 7, 2}, {w * 0.62f, cy - 5, w * 0.72f, cy + 5, 2}});
+      s.blocks = Blocks(
+          {{w * 0.43f, cy - 7, w * 0.62f, cy + 7, 2}, {w * 0.62f, cy - 5, w * 0.72f, cy + 5, 2}});
       s.funnels = {{w * 0.66f, cy}};
       s.turrets.push_back({w * 0.86f, cy});
       s.turretR = 5.5f;
       break;
     case 2:  // destroyer
-      s.blocks = Blocks({{w * 0.37f, cy - 8, w * 0.50f, cy + 8, 2}, {w * 0.50f, cy - 6, w * 0.70f, cy + 6, 2}});
+      s.blocks = Blocks(
+          {{w * 0.37f, cy - 8, w * 0.50f, cy + 8, 2}, {w * 0.50f, cy - 6, w * 0.70f, cy + 6, 2}});
       s.funnels = {{w * 0.55f, cy}, {w * 0.64f, cy}};
       s.turrets.push_back({w * 0.84f, cy});
       s.turretR = 6.f;
       s.sharp = 0.65f;
       break;
     default:  // cruiser
-      s.blocks = Blocks({{w * 0.36f, cy - 11, w * 0.47f, cy + 11, 3},
-                         {w * 0.47f, cy - 8, w * 0.70f, cy + 8, 3}});
+      s.blocks = Blocks(
+          {{w * 0.36f, cy - 11, w * 0.47f, cy + 11, 3}, {w * 0.47f, cy - 8, w * 0.70f, cy + 8, 3}});
       s.funnels = {{w * 0.53f, cy}, {w * 0.62f, cy}};
       s.turrets.push_back({w * 0.80f, cy});
       s.turrets.push_back({w * 0.90f, cy});
@@ -382,10 +452,12 @@ ShipSpec SeaShip(int kind) {
 Layer PaintUnit(int kind, int frame) {
   if (kind <= 3) return PaintShip(SeaShip(kind));
   if (kind <= 6) return PaintVehicle(kind);
-  if (kind == 7) return PaintBomber({Rgb(92, 100, 84), Rgb(80, 90, 74), pal::kEnemyAccent, false}, 700);
+  if (kind == 7)
+    return PaintBomber({Rgb(92, 100, 84), Rgb(80, 90, 74), pal::kEnemyAccent, false}, 700);
   if (kind == 8) return PaintGunship(frame);
   if (kind == 9) return PaintCarrier();
-  return FlipY(PaintBomber({Rgb(120, 146, 176), Rgb(104, 130, 162), pal::kPlayerAccent, true}, 710));
+  return FlipY(
+      PaintBomber({Rgb(120, 146, 176), Rgb(104, 130, 162), pal::kPlayerAccent, true}, 710));
 }
 
 Layer PaintPlayerShip(int frame) {
@@ -403,42 +475,61 @@ Layer PaintPlayerShip(int frame) {
     const float t = rng.Uniform();
     const float x = x0 + 10 + t * (len + 4);
     const float spread = 3 + t * 16;
-    const float y = cy + rng.Sign() * (beam * 0.5f * std::min(1.f, 0.4f + t) + rng.Range(0, spread) * 0.5f);
-    Fill(l, Ellipse(x, std::min(y, float(h) - 4), rng.Range(2, 5), rng.Range(1, 2.2f)), pal::kFoam, 0.75f);
+    const float y =
+        cy + rng.Sign() * (beam * 0.5f * std::min(1.f, 0.4f + t) + rng.Range(0, spread) * 0.5f);
+    Fill(l, Ellipse(x, std::min(y, float(h) - 4), rng.Range(2, 5), rng.Range(1, 2.2f)), pal::kFoam,
+         0.75f);
   }
   for (int i = 0; i < 14; ++i) {
     const float x = x0 + len - 6 + rng.Range(0, 8), y = cy + rng.Range(-10, 10);
     Fill(l, Ellipse(std::min(x, w - 3.f), y, rng.Range(2, 3), rng.Range(2, 4)), pal::kFoam, 0.8f);
   }
   // Bow wave.
-  Fill(l, Stroke({{x0 + 18, cy - beam * 0.5f - 1}, {x0 + 2, cy - 3}, {x0 - 3, cy}, {x0 + 2, cy + 3},
-                  {x0 + 18, cy + beam * 0.5f + 1}}, frame ? 3.f : 2.2f), pal::kFoam, 0.9f);
+  Fill(l,
+       Stroke({{x0 + 18, cy - beam * 0.5f - 1},
+               {x0 + 2, cy - 3},
+               {x0 - 3, cy},
+               {x0 + 2, cy + 3},
+               {x0 + 18, cy + beam * 0.5f + 1}},
+              frame ? 3.f : 2.2f),
+       pal::kFoam, 0.9f);
   Layer ship(w, h);
   const Path hull = HullPath(x0, cy, len, beam, 0.6f);
   const Mask hullM = Polygon(hull);
-  Fill(ship, hullM, Linear({0, cy - beam / 2}, {0, cy + beam / 2},
-                           {{0, Shade(pal::kHull, 0.3f)}, {0.5f, Shade(pal::kHull, 0.1f)}, {1, Shade(pal::kHull, -0.4f)}}));
+  Fill(ship, hullM,
+       Linear({0, cy - beam / 2}, {0, cy + beam / 2},
+              {{0, Shade(pal::kHull, 0.3f)},
+               {0.5f, Shade(pal::kHull, 0.1f)},
+               {1, Shade(pal::kHull, -0.4f)}}));
   const Mask deckM = Polygon(InsetHull(x0, cy, len, beam, 0.6f, 3.5f));
-  Fill(ship, deckM, Textured(Linear({0, 0}, {float(w), float(h)}, {{0, Shade(pal::kDeck, 0.2f)}, {1, Shade(pal::kDeck, -0.1f)}}),
-                             0.07f, 4.f, 11));
-  for (float x = 14; x < w - 10; x += 8) Fill(ship, Intersect(Rect(x, 0, x + 0.6f, float(h)), deckM), pal::kInk, 0.1f);
+  Fill(ship, deckM,
+       Textured(Linear({0, 0}, {float(w), float(h)},
+                       {{0, Shade(pal::kDeck, 0.2f)}, {1, Shade(pal::kDeck, -0.1f)}}),
+                0.07f, 4.f, 11));
+  for (float x = 14; x < w - 10; x += 8)
+    Fill(ship, Intersect(Rect(x, 0, x + 0.6f, float(h)), deckM), pal::kInk, 0.1f);
   Fill(ship, Intersect(Rect(x0 + 4, cy - 1, x0 + 26, cy + 1), deckM), pal::kPlayerAccent);
   Bevel(ship, hullM, 1, 1.1f);
   Lifeboats(ship, 98, 120, cy - 16, cy + 16);
   Superstructure(ship, {52, cy - 13, 74, cy + 13, 3}, pal::kSuper, 21);
   Superstructure(ship, {74, cy - 10, 118, cy + 10, 3}, pal::kSuper, 22);
-  for (float y = cy - 10; y < cy + 10; y += 3.5f) Fill(ship, Rect(53.5f, y, 55.5f, y + 2), Rgb(30, 70, 110));
+  for (float y = cy - 10; y < cy + 10; y += 3.5f)
+    Fill(ship, Rect(53.5f, y, 55.5f, y + 2), Rgb(30, 70, 110));
   // Radar mast that turns between frames.
   const float ra = frame ? 0.9f : -0.4f;
   Fill(ship, Circle(66, cy, 3), Rgb(120, 126, 132));
-  Fill(ship, Stroke({{66 - 6 * std::cos(ra), cy - 6 * std::sin(ra)}, {66 + 6 * std::cos(ra), cy + 6 * std::sin(ra)}}, 1.6f),
+  Fill(ship,
+       Stroke({{66 - 6 * std::cos(ra), cy - 6 * std::sin(ra)},
+               {66 + 6 * std::cos(ra), cy + 6 * std::sin(ra)}},
+              1.6f),
        Rgb(40, 44, 50));
   Funnel(ship, {96, cy}, 6.5f, 4.5f, pal::kPlayerAccent);
   // Smoke from the funnel drifting aft.
   Rng smoke(77 + frame);
   for (int i = 0; i < 6; ++i) {
     const float d = 6 + i * 5 + smoke.Range(0, 3);
-    Fill(ship, Circle(96 + d, cy + smoke.Range(-2, 2), 2.2f + i * 0.5f), Rgb(120, 124, 130), 0.55f - i * 0.07f);
+    Fill(ship, Circle(96 + d, cy + smoke.Range(-2, 2), 2.2f + i * 0.5f), Rgb(120, 124, 130),
+         0.55f - i * 0.07f);
   }
   for (const Pt& r : rings) TurretRing(ship, r, 8.f, pal::kHull);
   Outline(ship, 1.f, pal::kInk);

@@ -15,14 +15,17 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 Shader Metal(Color c, float x0, float x1) {
-  return Linear({x0, 0}, {x1, 0}, {{0, Shade(c, -0.35f)}, {0.35f, Shade(c, 0.35f)}, {0.6f, c}, {1, Shade(c, -0.45f)}});
+  return Linear(
+      {x0, 0}, {x1, 0},
+      {{0, Shade(c, -0.35f)}, {0.35f, Shade(c, 0.35f)}, {0.6f, c}, {1, Shade(c, -0.45f)}});
 }
 
 // A barrel from (x, yTop) down to yBottom, width bw, with a muzzle ring.
 void Barrel(Layer& l, float x, float yTop, float yBottom, float bw, Color c) {
   Mask m = Rect(x - bw / 2, yTop, x + bw / 2, yBottom);
   Fill(l, m, Metal(c, x - bw / 2, x + bw / 2));
-  Fill(l, Rect(x - bw / 2 - 0.5f, yTop, x + bw / 2 + 0.5f, yTop + 2.f), Metal(Shade(c, -0.2f), x - bw / 2, x + bw / 2));
+  Fill(l, Rect(x - bw / 2 - 0.5f, yTop, x + bw / 2 + 0.5f, yTop + 2.f),
+       Metal(Shade(c, -0.2f), x - bw / 2, x + bw / 2));
 }
 
 // Shell shape with its nose at the top: body width bw, length len, starting at yTop.
@@ -45,18 +48,23 @@ Path ShellPath(float cx, float yTop, float bw, float len) {
 void PaintShell(Layer& l, float cx, float yTop, float bw, float len, Color body, Color tip) {
   Mask m = Polygon(ShellPath(cx, yTop, bw, len));
   Fill(l, m, Metal(body, cx - bw / 2, cx + bw / 2));
-  Fill(l, Intersect(Rect(cx - bw, yTop, cx + bw, yTop + len * 0.3f), m), Metal(tip, cx - bw / 2, cx + bw / 2));
-  Fill(l, Rect(cx - bw / 2, yTop + len * 0.78f, cx + bw / 2, yTop + len * 0.86f), Metal(Rgb(200, 140, 60), cx - bw / 2, cx + bw / 2));
+  Fill(l, Intersect(Rect(cx - bw, yTop, cx + bw, yTop + len * 0.3f), m),
+       Metal(tip, cx - bw / 2, cx + bw / 2));
+  Fill(l, Rect(cx - bw / 2, yTop + len * 0.78f, cx + bw / 2, yTop + len * 0.86f),
+       Metal(Rgb(200, 140, 60), cx - bw / 2, cx + bw / 2));
 }
 
 void PaintBombShape(Layer& l, float cx, float yTop, float bw, float len, Color body) {
   // Fins at the bottom, round nose at the top.
-  Mask fins = Polygon({{cx - bw * 0.5f, yTop + len}, {cx + bw * 0.5f, yTop + len}, {cx + bw * 0.2f, yTop + len * 0.7f},
+  Mask fins = Polygon({{cx - bw * 0.5f, yTop + len},
+                       {cx + bw * 0.5f, yTop + len},
+                       {cx + bw * 0.2f, yTop + len * 0.7f},
                        {cx - bw * 0.2f, yTop + len * 0.7f}});
   Fill(l, fins, Metal(Shade(body, -0.2f), cx - bw / 2, cx + bw / 2));
   Mask m = Ellipse(cx, yTop + len * 0.38f, bw * 0.46f, len * 0.38f);
   Fill(l, m, Metal(body, cx - bw / 2, cx + bw / 2));
-  Fill(l, Rect(cx - bw * 0.46f, yTop + len * 0.3f, cx + bw * 0.46f, yTop + len * 0.36f), Rgb(220, 180, 40));
+  Fill(l, Rect(cx - bw * 0.46f, yTop + len * 0.3f, cx + bw * 0.46f, yTop + len * 0.36f),
+       Rgb(220, 180, 40));
 }
 
 // Explosion palette by temperature: 1 white hot, 0 cold smoke.
@@ -75,89 +83,146 @@ struct Blob {
   float dx, dy, r, vx, vy, heat, delay;
 };
 
-// Fireball made of soft blobs that drift outwards, swell and cool over the frames; a
-// white-hot flash opens it and dark smoke closes it. Everything stays inside the frame.
-void PaintFireball(Layer& l, float t, float cx, float cy, float size, uint32_t seed, int blobs, float smokeRise) {
+// Every part of an effect is painted opaque: the pack keys these pictures with the colour
+// key, which has no partial transparency. A fading effect therefore thins out instead of
+// turning see-through: its puffs and drops shrink and the last ones go out one by one.
+//
+// The size a part keeps at life lt (0..1) of its own: full until `hold`, then shrinking to
+// nothing at the end.
+float Dwindle(float lt, float hold) {
+  if (lt <= hold) return 1.f;
+  const float k = std::clamp((1.f - lt) / (1.f - hold), 0.f, 1.f);
+  return std::sqrt(k);
+}
+
+// A puff of smoke: a round cloud lit from the top left, with a darker rim on its shadow side
+// so that overlapping puffs stay apart.
+void SmokePuff(Layer& l, float x, float y, float r, float soot) {
+  const Color lit = Mix(Rgb(186, 182, 176), Rgb(112, 106, 100), soot);
+  const Color shade = Mix(Rgb(104, 100, 98), Rgb(46, 42, 40), soot);
+  Fill(l, Circle(x, y, r),
+       Radial({x - r * 0.4f, y - r * 0.45f}, r * 1.6f,
+              {{0, lit}, {0.55f, Mix(lit, shade, 0.45f)}, {1, shade}}));
+}
+
+// Fireball made of blobs that drift outwards, swell and cool over the frames: a white-hot
+// flash opens it, the blobs turn from yellow through orange and red into grey smoke puffs,
+// and the puffs shrink away. Everything stays inside the frame.
+void PaintFireball(Layer& l, float t, float cx, float cy, float size, uint32_t seed, int blobs,
+                   float smokeRise) {
   Rng rng(seed);
   std::vector<Blob> bs;
   for (int i = 0; i < blobs; ++i) {
     const float a = rng.Range(0, 2 * kPi), d = rng.Range(0, 1) * size * 0.22f;
-    bs.push_back({d * std::cos(a), d * std::sin(a), rng.Range(0.3f, 0.5f) * size * 0.5f, std::cos(a) * rng.Range(0.2f, 1.f),
-                  std::sin(a) * rng.Range(0.2f, 1.f), rng.Range(0.85f, 1.f), rng.Range(0, 0.2f)});
+    bs.push_back({d * std::cos(a), d * std::sin(a), rng.Range(0.3f, 0.5f) * size * 0.5f,
+                  std::cos(a) * rng.Range(0.2f, 1.f), std::sin(a) * rng.Range(0.2f, 1.f),
+                  rng.Range(0.85f, 1.f), rng.Range(0, 0.2f)});
   }
   const float limit = l.w * 0.5f - 2;
-  for (int pass = 0; pass < 2; ++pass)
-    for (const Blob& b : bs) {
-      if (t < b.delay) continue;
-      const float lt = std::clamp((t - b.delay) / (1 - b.delay), 0.f, 1.f);
-      const float grow = 0.35f + 0.9f * std::sqrt(lt);
-      const float x = cx + b.dx + b.vx * size * 0.2f * lt;
-      const float y = cy + b.dy + b.vy * size * 0.2f * lt - smokeRise * lt * size * 0.25f;
-      // Shrink a blob that would leave the 64 x 64 frame.
-      const float room = limit - std::max(std::fabs(x - l.w * 0.5f), std::fabs(y - l.h * 0.5f));
-      const float r = std::max(1.f, std::min(b.r * grow, room));
-      const float heat = std::clamp(b.heat * (1.f - lt * 1.25f) + 0.1f, 0.f, 1.f);
-      const float fade = lt < 0.65f ? 1.f : std::max(0.f, 1.f - (lt - 0.65f) / 0.35f);
-      if (pass == 0) {
-        const float smoke = std::clamp((lt - 0.12f) / 0.3f, 0.f, 1.f);
-        Fill(l, Circle(x, y, r * 1.05f), Radial({x - r * 0.3f, y - r * 0.3f}, r * 1.3f, {{0, Rgb(110, 106, 102)}, {1, Rgb(36, 34, 34)}}),
-             fade * smoke * 0.95f);
-      } else if (heat > 0.2f) {
-        const uint32_t ns = seed + 17;
-        Fill(l, Circle(x, y, r * (0.55f + heat * 0.45f)), [=](float px, float py) {
-          const float dx = px - x, dy = py - y, dist = std::sqrt(dx * dx + dy * dy) / r;
-          const float turb = Fbm(px / 5.f, py / 5.f, ns, 3) - 0.5f;
-          return Fire(std::clamp(heat * (1.05f - dist * 0.55f) + turb * 0.35f, 0.f, 1.f));
-        }, fade);
-      }
-    }
+  struct Part {
+    float x, y, r, heat;
+    bool smoke;
+  };
+  std::vector<Part> parts;
+  for (size_t i = 0; i < bs.size(); ++i) {
+    const Blob& b = bs[i];
+    if (t < b.delay) continue;
+    const float lt = std::clamp((t - b.delay) / (1 - b.delay), 0.f, 1.f);
+    const float grow = 0.35f + 0.9f * std::sqrt(lt);
+    const float x = cx + b.dx + b.vx * size * 0.2f * lt;
+    const float y = cy + b.dy + b.vy * size * 0.2f * lt - smokeRise * lt * size * 0.25f;
+    // The blobs go out at different moments, the smallest first.
+    const float r0 = b.r * grow * Dwindle(lt, 0.5f + 0.25f * float(i % 4) / 3);
+    // Shrink a blob that would leave the 64 x 64 frame.
+    const float room = limit - std::max(std::fabs(x - l.w * 0.5f), std::fabs(y - l.h * 0.5f));
+    const float r = std::min(r0, room);
+    if (r < 1.f) continue;
+    const float heat = std::clamp(b.heat * (1.f - lt * 1.25f) + 0.1f, 0.f, 1.f);
+    parts.push_back({x, y, r, heat, heat < 0.3f});
+  }
+  // Smoke behind the fire: each burning blob already carries a sooty shell once it cools.
+  for (const Part& p : parts)
+    if (p.smoke || p.heat < 0.55f)
+      SmokePuff(l, p.x, p.y, p.r * (p.smoke ? 1.f : 1.08f), std::clamp(p.heat * 2.f, 0.f, 1.f));
+  const uint32_t ns = seed + 17;
+  for (const Part& p : parts) {
+    if (p.smoke) continue;
+    const float fr = p.r * (p.heat < 0.55f ? 0.8f : 1.f);
+    Fill(l, Circle(p.x, p.y, fr), [=](float px, float py) {
+      const float dx = px - p.x, dy = py - p.y, dist = std::sqrt(dx * dx + dy * dy) / fr;
+      const float turb = Fbm(px / 5.f, py / 5.f, ns, 3) - 0.5f;
+      return Fire(std::clamp(p.heat * (1.05f - dist * 0.45f) + turb * 0.3f, 0.32f, 1.f));
+    });
+  }
   if (t < 0.3f) {
-    const float k = 1.f - t / 0.3f, r = std::min(limit, size * 0.28f * (0.6f + t * 2.f));
-    Fill(l, Circle(cx, cy, r), Radial({cx, cy}, r, {{0, Rgb(255, 255, 240)}, {0.5f, Rgb(255, 230, 120, 0.8f)}, {1, Rgb(255, 160, 40, 0.f)}}), k);
+    const float k = 1.f - t / 0.3f,
+                r = std::min(limit, size * 0.28f * (0.6f + t * 2.f)) * std::sqrt(k);
+    if (r >= 1.f)
+      Fill(l, Circle(cx, cy, r),
+           Radial({cx, cy}, r,
+                  {{0, Rgb(255, 255, 240)}, {0.55f, Rgb(255, 240, 150)}, {1, Rgb(255, 186, 60)}}));
   }
 }
 
 void Debris(Layer& l, float t, float cx, float cy, float size, uint32_t seed, int n, Color c) {
+  // At first the fragments are still inside the flash.
+  if (t < 0.1f) return;
   Rng rng(seed);
   for (int i = 0; i < n; ++i) {
     const float a = rng.Range(0, 2 * kPi), v = rng.Range(0.5f, 1.f) * size;
     const float x = cx + std::cos(a) * v * t, y = cy + std::sin(a) * v * t + 18 * t * t;
-    const float s = rng.Range(0.8f, 1.8f) * (1.f - t * 0.5f);
+    const float s = rng.Range(0.9f, 1.8f) * (1.f - t * 0.5f);
     if (t > 0.9f) continue;
-    Fill(l, Circle(x, y, s), c);
-    Fill(l, Stroke({{x, y}, {x - std::cos(a) * 4 * (1 - t), y - std::sin(a) * 4 * (1 - t)}}, s * 0.8f), c, 0.6f);
+    // A fragment and the short streak it draws behind it, one solid stroke.
+    const float trail = 4 * (1 - t);
+    Fill(l,
+         Stroke({{x, y}, {x - std::cos(a) * trail, y - std::sin(a) * trail}},
+                std::max(2.2f, s * 1.3f)),
+         c);
   }
 }
 
 void Splash(Layer& l, float t, float cx, float cy, uint32_t seed) {
   Rng rng(seed);
-  // Ring of foam spreading out.
+  // Ring of foam spreading out and thinning.
   const float ring = 6 + 22 * std::sqrt(t);
-  const float fade = 1.f - t;
-  Fill(l, Stroke(EllipsePath(cx, cy + 8, ring, ring * 0.55f), 3.f * fade + 0.8f, true), pal::kFoam, std::min(1.f, fade * 1.6f));
-  // Column of spray rising and falling.
-  const float height = 40 * std::sin(std::min(1.f, t * 1.6f) * kPi * 0.5f) * (t < 0.6f ? 1.f : 1.f - (t - 0.6f) * 2.f);
+  const float thin = 1.f - t;
+  if (thin > 0.08f)
+    Fill(l, Stroke(EllipsePath(cx, cy + 8, ring, ring * 0.55f), 3.4f * thin + 1.1f, true),
+         Rgb(236, 246, 252));
+  // Column of spray rising and falling; its drops shrink as they fall back.
+  const float height = 40 * std::sin(std::min(1.f, t * 1.6f) * kPi * 0.5f) *
+                       (t < 0.6f ? 1.f : 1.f - (t - 0.6f) * 2.f);
   for (int i = 0; i < 26; ++i) {
     const float a = rng.Range(-0.6f, 0.6f), v = rng.Range(0.5f, 1.f);
     const float x = cx + a * 24 * (0.4f + t), y = cy + 8 - height * v;
-    const float r = rng.Range(2.5f, 6) * (1.f - t * 0.4f);
-    Fill(l, Circle(x, y, r), Mix(pal::kFoam, pal::kSeaLight, rng.Range(0, 0.35f)), std::min(1.f, fade * 1.5f));
+    const float r =
+        rng.Range(2.5f, 6) * (1.f - t * 0.4f) * Dwindle(t, 0.35f + 0.3f * rng.Uniform());
+    const Color c = Mix(pal::kFoam, pal::kSeaLight, rng.Range(0, 0.35f));
+    if (r < 1.4f) continue;
+    Fill(l, Circle(x, y, r),
+         Radial({x - r * 0.3f, y - r * 0.4f}, r * 1.4f,
+                {{0, Shade(c, 0.5f)}, {1, Shade(c, -0.12f)}}));
   }
   for (int i = 0; i < 14; ++i) {
     const float a = rng.Range(0, 2 * kPi), v = rng.Range(10, 26);
-    const float x = cx + std::cos(a) * v * (0.3f + t), y = cy + 4 + std::sin(a) * v * 0.6f * (0.3f + t) - 10 * t + 24 * t * t;
-    Fill(l, Circle(x, y, 1.2f), Rgb(250, 252, 255), fade);
+    const float x = cx + std::cos(a) * v * (0.3f + t),
+                y = cy + 4 + std::sin(a) * v * 0.6f * (0.3f + t) - 10 * t + 24 * t * t;
+    if (t < 0.85f) Fill(l, Circle(x, y, 1.5f), Rgb(250, 252, 255));
   }
 }
 
 void DirtBurst(Layer& l, float t, float cx, float cy, uint32_t seed) {
   Rng rng(seed);
-  const float fade = t < 0.6f ? 1.f : 1.f - (t - 0.6f) / 0.4f;
   for (int i = 0; i < 18; ++i) {
     const float a = rng.Range(-kPi, 0), v = rng.Range(0.3f, 1.f);
-    const float x = cx + std::cos(a) * 24 * v * (0.3f + t), y = cy + 8 + std::sin(a) * 28 * v * std::sqrt(t + 0.05f) + 14 * t * t;
-    const float r = rng.Range(3, 7) * (0.6f + t * 0.7f);
-    Fill(l, Circle(x, y, r), Radial({x - r * 0.3f, y - r * 0.3f}, r * 1.3f, {{0, Rgb(176, 148, 104)}, {1, Rgb(96, 72, 46)}}), fade);
+    const float x = cx + std::cos(a) * 24 * v * (0.3f + t),
+                y = cy + 8 + std::sin(a) * 28 * v * std::sqrt(t + 0.05f) + 14 * t * t;
+    const float r = rng.Range(3, 7) * (0.6f + t * 0.7f) * Dwindle(t, 0.45f + 0.3f * rng.Uniform());
+    if (r < 1.f) continue;
+    Fill(l, Circle(x, y, r),
+         Radial({x - r * 0.3f, y - r * 0.3f}, r * 1.3f,
+                {{0, Rgb(186, 158, 112)}, {1, Rgb(92, 68, 42)}}));
   }
   if (t < 0.35f) PaintFireball(l, t / 0.35f, cx, cy + 6, 22, seed + 3, 6, 0.2f);
   Debris(l, t, cx, cy + 6, 34, seed + 9, 14, Rgb(70, 52, 32));
@@ -175,33 +240,45 @@ Layer PaintGun(int kind) {
     case 0:  // twin machine gun
       Barrel(l, cx - 2.5f, 1, cy, 2.2f, steel);
       Barrel(l, cx + 2.5f, 1, cy, 2.2f, steel);
-      Fill(l, Circle(cx, cy, 6.5f), Radial({cx - 2, cy - 2}, 8, {{0, Shade(steel, 0.3f)}, {1, Shade(steel, -0.4f)}}));
+      Fill(l, Circle(cx, cy, 6.5f),
+           Radial({cx - 2, cy - 2}, 8, {{0, Shade(steel, 0.3f)}, {1, Shade(steel, -0.4f)}}));
       Fill(l, RoundRect(cx - 4, cy - 9, cx + 4, cy - 3, 1.5f), Metal(steel, cx - 4, cx + 4));
       break;
     case 1:  // medium gun turret
       Barrel(l, cx, 1, cy - 4, 4.f, steel);
-      Fill(l, Polygon(EllipsePath(cx, cy, 10.5f, 11.5f)), Radial({cx - 3, cy - 4}, 14, {{0, Shade(steel, 0.35f)}, {1, Shade(steel, -0.45f)}}));
+      Fill(l, Polygon(EllipsePath(cx, cy, 10.5f, 11.5f)),
+           Radial({cx - 3, cy - 4}, 14, {{0, Shade(steel, 0.35f)}, {1, Shade(steel, -0.45f)}}));
       Fill(l, RoundRect(cx - 4, cy + 3, cx + 4, cy + 9, 2), Shade(steel, -0.25f));
       break;
     case 2:  // heavy twin turret
       Barrel(l, cx - 4.5f, 1, cy - 6, 4.5f, steel);
       Barrel(l, cx + 4.5f, 1, cy - 6, 4.5f, steel);
-      Fill(l, Polygon({{cx - 10, cy - 9}, {cx + 10, cy - 9}, {cx + 12, cy + 2}, {cx + 10, cy + 11}, {cx - 10, cy + 11}, {cx - 12, cy + 2}}),
+      Fill(l,
+           Polygon({{cx - 10, cy - 9},
+                    {cx + 10, cy - 9},
+                    {cx + 12, cy + 2},
+                    {cx + 10, cy + 11},
+                    {cx - 10, cy + 11},
+                    {cx - 12, cy + 2}}),
            Radial({cx - 3, cy - 5}, 18, {{0, Shade(steel, 0.35f)}, {1, Shade(steel, -0.45f)}}));
       Fill(l, Rect(cx - 6, cy + 4, cx + 6, cy + 6), Shade(steel, -0.35f));
       break;
     case 3:  // light machine gun on a vehicle
       Barrel(l, cx, 1, cy, 2.f, olive);
-      Fill(l, Circle(cx, cy, 3.8f), Radial({cx - 1, cy - 1}, 5, {{0, Shade(olive, 0.3f)}, {1, Shade(olive, -0.4f)}}));
+      Fill(l, Circle(cx, cy, 3.8f),
+           Radial({cx - 1, cy - 1}, 5, {{0, Shade(olive, 0.3f)}, {1, Shade(olive, -0.4f)}}));
       break;
     case 4:  // tank turret
       Barrel(l, cx, 1, cy - 3, 2.6f, olive);
-      Fill(l, Ellipse(cx, cy, 4.8f, 5.2f), Radial({cx - 1.5f, cy - 2}, 7, {{0, Shade(olive, 0.3f)}, {1, Shade(olive, -0.4f)}}));
+      Fill(l, Ellipse(cx, cy, 4.8f, 5.2f),
+           Radial({cx - 1.5f, cy - 2}, 7, {{0, Shade(olive, 0.3f)}, {1, Shade(olive, -0.4f)}}));
       break;
     default:  // long-barrelled field gun with a recoil housing behind the pivot
       Barrel(l, cx, 1, cy, 3.4f, olive);
-      Fill(l, RoundRect(cx - 4, cy - 2, cx + 4, float(sz.Height) - 2, 2), Metal(Shade(olive, -0.1f), cx - 4, cx + 4));
-      Fill(l, Circle(cx, cy, 7.5f), Radial({cx - 2, cy - 2}, 10, {{0, Shade(olive, 0.3f)}, {1, Shade(olive, -0.4f)}}));
+      Fill(l, RoundRect(cx - 4, cy - 2, cx + 4, float(sz.Height) - 2, 2),
+           Metal(Shade(olive, -0.1f), cx - 4, cx + 4));
+      Fill(l, Circle(cx, cy, 7.5f),
+           Radial({cx - 2, cy - 2}, 10, {{0, Shade(olive, 0.3f)}, {1, Shade(olive, -0.4f)}}));
       Fill(l, Rect(cx - 7, cy - 1, cx + 7, cy + 1), Shade(olive, -0.4f));
       break;
   }
@@ -219,15 +296,9 @@ Layer PaintProjectile(int kind) {
       Fill(l, Ellipse(cx, h * 0.45f, 2.2f, h * 0.45f), Rgb(255, 150, 40));
       Fill(l, Ellipse(cx, h * 0.35f, 1.3f, h * 0.3f), Rgb(255, 246, 190));
       break;
-    case 1:
-      PaintShell(l, cx, 1, 4.6f, h - 2, Rgb(196, 170, 96), Rgb(170, 60, 40));
-      break;
-    case 2:
-      PaintShell(l, cx, 1, 5.4f, h - 2, Rgb(160, 164, 150), Rgb(200, 60, 30));
-      break;
-    default:
-      PaintBombShape(l, cx, 0.5f, 5.8f, h - 1, Rgb(70, 78, 66));
-      break;
+    case 1: PaintShell(l, cx, 1, 4.6f, h - 2, Rgb(196, 170, 96), Rgb(170, 60, 40)); break;
+    case 2: PaintShell(l, cx, 1, 5.4f, h - 2, Rgb(160, 164, 150), Rgb(200, 60, 30)); break;
+    default: PaintBombShape(l, cx, 0.5f, 5.8f, h - 1, Rgb(70, 78, 66)); break;
   }
   Outline(l, 0.6f, pal::kInk);
   return l;
@@ -246,12 +317,8 @@ Layer PaintEffectFrame(int kind, int frame) {
       PaintFireball(l, t, c, c, 36, 1100, 7, 0.4f);
       Debris(l, t, c, c, 28, 1111, 12, Rgb(255, 220, 120));
       break;
-    case 2:
-      Splash(l, t, c, c + 6, 1200);
-      break;
-    case 3:
-      DirtBurst(l, t, c, c + 6, 1300);
-      break;
+    case 2: Splash(l, t, c, c + 6, 1200); break;
+    case 3: DirtBurst(l, t, c, c + 6, 1300); break;
     case 4:  // large explosion
       PaintFireball(l, t, c, c + 2, 64, 1400, 16, 0.5f);
       Debris(l, t, c, c, 40, 1411, 16, Rgb(50, 46, 44));
@@ -274,27 +341,35 @@ Layer PaintMuzzleFlash(int frame) {
   for (int side : {-1, 1}) {
     const float a = side * rng.Range(0.9f, 1.3f);
     const float jl = rng.Range(7, 12);
-    Path jet = {{cx, base}, {cx + std::sin(a) * jl - std::cos(a) * 2.5f, base - std::cos(a) * jl}, {cx + std::sin(a) * (jl + 3), base - std::cos(a) * (jl + 3)},
-                {cx + std::sin(a) * jl + std::cos(a) * 2.5f, base - std::cos(a) * jl + 0.5f}};
-    Fill(l, Polygon(jet), Rgb(255, 160, 40));
+    const Pt tip = {cx + std::sin(a) * (jl + 2), base - std::cos(a) * (jl + 2)};
+    Fill(l, Stroke({{cx, base - 1}, tip}, 3.4f), Rgb(255, 160, 40));
+    Fill(l, Stroke({{cx, base - 1}, {(cx + tip.x) / 2, (base - 1 + tip.y) / 2}}, 1.6f),
+         Rgb(255, 226, 120));
   }
   Path flame;
   for (int i = 0; i <= 16; ++i) {
     const float t = float(i) / 16;
-    const float r = wid * std::sin(t * kPi) * (1.f - t * 0.4f) + rng.Range(-1, 1) * (t > 0.2f && t < 0.9f);
+    const float r = std::max(1.5f, wid * std::sin(t * kPi) * (1.f - t * 0.4f) +
+                                       rng.Range(-1, 1) * (t > 0.2f && t < 0.9f));
     flame.push_back({cx + r, base - t * len});
   }
   for (int i = 16; i >= 0; --i) {
     const float t = float(i) / 16;
-    const float r = wid * std::sin(t * kPi) * (1.f - t * 0.4f);
+    const float r = std::max(1.5f, wid * std::sin(t * kPi) * (1.f - t * 0.4f));
     flame.push_back({cx - r, base - t * len});
   }
   Mask fm = Polygon(flame);
-  Fill(l, fm, Linear({cx, base}, {cx, base - len}, {{0, Rgb(255, 255, 230)}, {0.35f, Rgb(255, 220, 90)}, {0.8f, Rgb(255, 120, 20)}, {1, Rgb(200, 50, 10)}}));
+  Fill(l, fm,
+       Linear({cx, base}, {cx, base - len},
+              {{0, Rgb(255, 255, 230)},
+               {0.35f, Rgb(255, 220, 90)},
+               {0.8f, Rgb(255, 120, 20)},
+               {1, Rgb(200, 50, 10)}}));
   Fill(l, Ellipse(cx, base - len * 0.25f, wid * 0.45f, len * 0.22f), Rgb(255, 255, 240));
   // A few sparks.
   for (int i = 0; i < 5; ++i)
-    Fill(l, Circle(cx + rng.Range(-8, 8), base - rng.Range(8, len + 6), rng.Range(0.6f, 1.2f)), Rgb(255, 230, 140));
+    Fill(l, Circle(cx + rng.Range(-8, 8), base - rng.Range(8, len + 6), rng.Range(1.4f, 1.8f)),
+         Rgb(255, 230, 140));
   return l;
 }
 
@@ -308,26 +383,29 @@ void WeaponPicture(Layer& l, int weapon, float cx, float cy, float h) {
   switch (weapon) {
     case 0:  // a belt of light rounds
       for (int i = -1; i <= 1; ++i)
-        PaintShell(l, cx + i * 5.f, top + h * 0.2f + std::abs(i) * 2.f, 3.6f, h * 0.6f, Rgb(212, 176, 80), Rgb(190, 140, 60));
+        PaintShell(l, cx + i * 5.f, top + h * 0.2f + std::abs(i) * 2.f, 3.6f, h * 0.6f,
+                   Rgb(212, 176, 80), Rgb(190, 140, 60));
       break;
-    case 1:
-      PaintShell(l, cx, top, 7.f, h, Rgb(196, 170, 96), Rgb(170, 60, 40));
-      break;
+    case 1: PaintShell(l, cx, top, 7.f, h, Rgb(196, 170, 96), Rgb(170, 60, 40)); break;
     case 2:
       PaintShell(l, cx - 4.5f, top, 6.f, h, Rgb(196, 170, 96), Rgb(170, 60, 40));
       PaintShell(l, cx + 4.5f, top, 6.f, h, Rgb(196, 170, 96), Rgb(170, 60, 40));
       break;
-    case 3:
-      PaintShell(l, cx, top, 9.f, h, Rgb(160, 164, 150), Rgb(200, 60, 30));
-      break;
+    case 3: PaintShell(l, cx, top, 9.f, h, Rgb(160, 164, 150), Rgb(200, 60, 30)); break;
     default: {  // three heavy shells fanned out
       for (int i : {-1, 1}) {
         // The outer shells are the same outline turned about its base.
         Path p = ShellPath(0, -h * 0.85f, 6.5f, h * 0.85f);
         p = Transform(p, 1.f, i * 0.45f, {cx, top + h * 0.95f});
         Mask m = Polygon(p);
-        Fill(l, m, Linear({cx - 4, 0}, {cx + 4, 0}, {{0, Rgb(110, 112, 100)}, {0.4f, Rgb(210, 212, 200)}, {1, Rgb(90, 92, 84)}}));
-        Fill(l, Intersect(Circle(cx + std::sin(i * 0.45f) * h * 0.78f, top + h * 0.95f - std::cos(i * 0.45f) * h * 0.78f, 3.5f), m), Rgb(200, 60, 30));
+        Fill(l, m,
+             Linear({cx - 4, 0}, {cx + 4, 0},
+                    {{0, Rgb(110, 112, 100)}, {0.4f, Rgb(210, 212, 200)}, {1, Rgb(90, 92, 84)}}));
+        Fill(l,
+             Intersect(Circle(cx + std::sin(i * 0.45f) * h * 0.78f,
+                              top + h * 0.95f - std::cos(i * 0.45f) * h * 0.78f, 3.5f),
+                       m),
+             Rgb(200, 60, 30));
       }
       PaintShell(l, cx, top, 7.f, h * 0.95f, Rgb(160, 164, 150), Rgb(200, 60, 30));
       break;
@@ -366,10 +444,13 @@ Layer PaintHealthFill() {
   const float w = float(kHealthBarWidth), h = float(kHealthBarHeight);
   // Red at the empty end through yellow to green at full health, glossy on top.
   FillAll(l, [w, h](float x, float y) {
-    Color c = Ramp({{0, Rgb(200, 30, 20)}, {0.45f, Rgb(240, 200, 40)}, {1, Rgb(60, 190, 60)}}, x / w);
+    Color c =
+        Ramp({{0, Rgb(200, 30, 20)}, {0.45f, Rgb(240, 200, 40)}, {1, Rgb(60, 190, 60)}}, x / w);
     const float v = y / h;
-    if (v < 0.45f) c = Shade(c, 0.45f * (1 - v / 0.45f));
-    else c = Shade(c, -0.35f * (v - 0.45f) / 0.55f);
+    if (v < 0.45f)
+      c = Shade(c, 0.45f * (1 - v / 0.45f));
+    else
+      c = Shade(c, -0.35f * (v - 0.45f) / 0.55f);
     return c;
   });
   for (float x = 10; x < w; x += 10) Fill(l, Rect(x, 2, x + 1, h - 2), Rgb(0, 0, 0), 0.18f);
@@ -380,13 +461,17 @@ Layer PaintBonus(int kind) {
   const int w = kBonusCellWidth, h = kBonusCellHeight;
   Layer l(w, h);
   // A floating buoy-crate: round badge with a coloured rim, picture inside.
-  static const Color kRim[8] = {Rgb(200, 120, 30), Rgb(200, 160, 40), Rgb(210, 90, 30), Rgb(190, 150, 50),
-                                Rgb(40, 160, 70), Rgb(60, 150, 220), Rgb(230, 190, 40), Rgb(40, 100, 200)};
+  static const Color kRim[8] = {Rgb(200, 120, 30), Rgb(200, 160, 40), Rgb(210, 90, 30),
+                                Rgb(190, 150, 50), Rgb(40, 160, 70),  Rgb(60, 150, 220),
+                                Rgb(230, 190, 40), Rgb(40, 100, 200)};
   const float cx = w * 0.5f, cy = h * 0.5f, r = h * 0.5f - 1.5f;
   Mask disc = Circle(cx, cy, r);
-  Fill(l, disc, Radial({cx - r * 0.3f, cy - r * 0.35f}, r * 1.5f, {{0, Shade(kRim[kind], 0.45f)}, {1, Shade(kRim[kind], -0.4f)}}));
+  Fill(l, disc,
+       Radial({cx - r * 0.3f, cy - r * 0.35f}, r * 1.5f,
+              {{0, Shade(kRim[kind], 0.45f)}, {1, Shade(kRim[kind], -0.4f)}}));
   Mask inner = Circle(cx, cy, r - 3.5f);
-  Fill(l, inner, Radial({cx - 4, cy - 5}, r * 1.3f, {{0, Rgb(250, 252, 255)}, {1, Rgb(186, 204, 224)}}));
+  Fill(l, inner,
+       Radial({cx - 4, cy - 5}, r * 1.3f, {{0, Rgb(250, 252, 255)}, {1, Rgb(186, 204, 224)}}));
   Bevel(l, disc, 1, 1.2f);
   Layer pic(w, h);
   switch (kind) {
@@ -395,8 +480,10 @@ Layer PaintBonus(int kind) {
     case 2: WeaponPicture(pic, 4, cx, cy + 1, 22); break;
     case 3: WeaponPicture(pic, 2, cx, cy, 24); break;
     case 4: {  // repair: red cross with a wrench
-      Mask cross = Union(RoundRect(cx - 3.5f, cy - 10, cx + 3.5f, cy + 10, 1.5f), RoundRect(cx - 10, cy - 3.5f, cx + 10, cy + 3.5f, 1.5f));
-      Fill(pic, cross, Linear({0, cy - 10}, {0, cy + 10}, {{0, Rgb(240, 70, 60)}, {1, Rgb(170, 20, 20)}}));
+      Mask cross = Union(RoundRect(cx - 3.5f, cy - 10, cx + 3.5f, cy + 10, 1.5f),
+                         RoundRect(cx - 10, cy - 3.5f, cx + 10, cy + 3.5f, 1.5f));
+      Fill(pic, cross,
+           Linear({0, cy - 10}, {0, cy + 10}, {{0, Rgb(240, 70, 60)}, {1, Rgb(170, 20, 20)}}));
       Bevel(pic, cross, 1, 1.f);
       break;
     }
@@ -409,7 +496,8 @@ Layer PaintBonus(int kind) {
           const Pt e = {cx + d.x * 0.6f * sgn, cy + d.y * 0.6f * sgn};
           for (float b : {-0.8f, 0.8f}) {
             const float ba = a + b + (sgn < 0 ? kPi : 0);
-            Fill(pic, Stroke({e, {e.x + std::cos(ba) * 4, e.y + std::sin(ba) * 4}}, 1.6f), Rgb(60, 150, 230));
+            Fill(pic, Stroke({e, {e.x + std::cos(ba) * 4, e.y + std::sin(ba) * 4}}, 1.6f),
+                 Rgb(60, 150, 230));
           }
         }
       }
@@ -423,7 +511,8 @@ Layer PaintBonus(int kind) {
         star.push_back({cx + rr * std::cos(a), cy + 1 + rr * std::sin(a)});
       }
       Mask sm = Polygon(star);
-      Fill(pic, sm, Radial({cx - 3, cy - 3}, 14, {{0, Rgb(255, 245, 170)}, {1, Rgb(230, 150, 20)}}));
+      Fill(pic, sm,
+           Radial({cx - 3, cy - 3}, 14, {{0, Rgb(255, 245, 170)}, {1, Rgb(230, 150, 20)}}));
       Bevel(pic, sm, 1, 1.f);
       break;
     }
