@@ -63,6 +63,13 @@ HttpAnswer Plain(int status, const std::string& text) {
   return a;
 }
 
+// The answer to requests that come or wait while the server stops.
+HttpAnswer StoppingAnswer() {
+  HttpAnswer a = Plain(503, "the server is stopping");
+  a.Headers.emplace_back("Connection", "close");
+  return a;
+}
+
 }  // namespace
 
 // One request, from its request line to its completion. It is shared by the connection
@@ -238,7 +245,7 @@ MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, cons
   } else if (body) {
     impl->Reply(ex, Plain(413, "refused: requests here carry no body"));
   } else if (stopping) {
-    impl->Reply(ex, Plain(503, "the server is stopping"));
+    impl->Reply(ex, StoppingAnswer());
   } else {
     return MHD_YES;  // the handler runs at the next call
   }
@@ -276,7 +283,7 @@ MHD_Result HttpService::Impl::Deliver(const ExchangeRef& ex) {
   std::lock_guard pending(PendingMutex);
   if (Final) {
     ex->Answered = ex->Queued = true;
-    ex->Answer = Plain(503, "the server is stopping");
+    ex->Answer = StoppingAnswer();
     return QueueAnswer(ex->Connection, ex->Answer);
   }
   // The reply comes later: the connection waits without its thread.
@@ -402,7 +409,7 @@ void HttpService::Stop(std::chrono::milliseconds grace) {
   // The requests under way get their answers, for half of the grace time; those still
   // waiting then are answered here, and delivered in the other half.
   if (!impl.WaitForIdle(start + grace / 2)) {
-    impl.AnswerPendingWith(Plain(503, "the server is stopping"));
+    impl.AnswerPendingWith(StoppingAnswer());
     impl.WaitForIdle(start + grace);
   }
   MHD_stop_daemon(impl.Daemon);

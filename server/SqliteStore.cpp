@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -11,8 +12,10 @@ namespace {
 // The most results one transaction commits.
 constexpr size_t kMaxBatch = 1024;
 // How long a connection waits for a lock that another process holds (an operator's
-// sqlite3 shell) before its statement fails. Short, so that a stop is never held up long.
-constexpr int kBusyTimeoutMs = 1000;
+// sqlite3 shell) before its statement fails. The writer gives up at once when the store
+// closes, so that a stop is never held up by someone else's lock.
+constexpr int kBusyTimeoutMs = 2000;
+constexpr int kBusyStepMs = 5;
 
 // The schema, created or completed at every start. result_count holds the number of rows
 // of results, kept by the two triggers whoever inserts or deletes.
@@ -92,6 +95,13 @@ std::string Text(sqlite3_stmt* st, int column) {
 
 SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {}
 
+int SqliteStore::WriterBusy(void* self, int attempts) {
+  if (static_cast<SqliteStore*>(self)->closing_ || attempts * kBusyStepMs >= kBusyTimeoutMs)
+    return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
+  return 1;
+}
+
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error) {
   std::unique_ptr<SqliteStore> store(new SqliteStore(path));
   std::string reason;
@@ -102,6 +112,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   };
   if (!store->writer_) return fail(reason);
   sqlite3* db = store->writer_;
+  sqlite3_busy_handler(db, &SqliteStore::WriterBusy, store.get());
   // SQLite opens a file it may not write for reading only, without a word.
   if (sqlite3_db_readonly(db, "main") == 1)
     return fail("this process may not write the file (read-only)");
@@ -127,6 +138,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
 }
 
 SqliteStore::~SqliteStore() {
+  closing_ = true;
   {
     std::lock_guard lock(queueMutex_);
     stopping_ = true;

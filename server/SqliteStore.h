@@ -13,6 +13,7 @@
 // Threads: every member may be called from any thread.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -49,10 +50,13 @@ class SqliteStore : public ScoreStore {
   void WriterLoop();
   bool Commit(const std::vector<const StoredResult*>& batch);
   void LogFailure(const char* what, sqlite3* db) const;
+  // The writer's wait for another process's lock: up to the busy time, or until closing.
+  static int WriterBusy(void* self, int attempts);
 
   const std::string path_;
   sqlite3* writer_ = nullptr;
   std::mutex writerMutex_;  // held while a transaction runs on writer_
+  std::atomic<bool> closing_{false};
 
   std::mutex queueMutex_;
   std::condition_variable queued_;

@@ -122,6 +122,14 @@ TEST_F(Hostile, EachHostileRequestGetsItsAnswerWithinItsBounds) {
        Body::Chunks, 405, "GET, HEAD"},
       {"a POST with a body and no length", "POST / HTTP/1.1\r\nHost: x\r\n\r\n", Body::Bytes, 405,
        "GET, HEAD"},
+      // Just past the 16 KiB a connection may hold for its request line and headers.
+      {"a request line of 17 KiB",
+       "GET " + kPage + "&x=" + std::string(17 * 1024, 'y') + " HTTP/1.1\r\nHost: x\r\n\r\n",
+       Body::None, 414, ""},
+      {"17 KiB of headers",
+       "GET " + kPage + " HTTP/1.1\r\nHost: x\r\nCookie: " + std::string(17 * 1024, 'c') +
+           "\r\n\r\n",
+       Body::None, 431, ""},
       {"PUT", "PUT / HTTP/1.1\r\nHost: x\r\n\r\n", Body::None, 405, "GET, HEAD"},
       {"DELETE", "DELETE " + kPage + " HTTP/1.1\r\nHost: x\r\n\r\n", Body::None, 405, "GET, HEAD"},
       {"OPTIONS", "OPTIONS * HTTP/1.1\r\nHost: x\r\n\r\n", Body::None, 405, "GET, HEAD"},

@@ -69,6 +69,43 @@ TEST(Stop, ASignalAtAnyMomentOfTheStartEndsTheServerWithinASecond) {
   EXPECT_GE(cleanDuringStart, 5);
 }
 
+TEST(Stop, AResultWaitingForTheDatabaseIsAnsweredAndTheStopIsNotHeldUp) {
+  TempFolder folder;
+  const std::string db = folder / "s.db";
+  ScoreServerProcess server(KORVANE_SCORES_EXE, {"--port", "0", "--db", db});
+  ASSERT_TRUE(server.Started()) << server.Log();
+  const auto version = RawGet(server.Port(), "/cgi/version.pl?version&prg=Korvane");
+  ASSERT_TRUE(version && version->Status == 200);
+  std::string text =
+      "type=0|name=WAITING|score=1|key=K|p=" + FifthField(version->Body) + "|add=|z=";
+  while (text.size() % 5) text += '0';
+
+  // An operator's shell holds the write lock: the result waits for its commit.
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto c = RawConnection::Open(server.Port());
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(c->Send("GET /cgi/version.pl?hs&prg=Korvane&inf=" + BitsToLetters(BytesToBits(text)) +
+                      " HTTP/1.1\r\nHost: x\r\n\r\n"));
+  std::this_thread::sleep_for(Ms(200));
+  const auto sent = Clock::now();
+  server.Signal(SIGTERM);
+  const auto answer = c->Read(Ms(1000));
+  const bool ended = server.WaitFor(Ms(1000));
+  const auto took = Clock::now() - sent;
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+
+  ASSERT_TRUE(answer) << "the waiting result gets an answer";
+  EXPECT_EQ(answer->Status, 503);
+  EXPECT_EQ(answer->Header("Connection"), "close");
+  ASSERT_TRUE(ended) << server.Log();
+  EXPECT_LT(took, Ms(1000));
+  EXPECT_EQ(server.ExitStatus(), 0) << server.Log();
+  EXPECT_NE(server.Log().find("cannot store 1 result"), std::string::npos) << server.Log();
+}
+
 TEST(Stop, AStopUnderLoadKeepsEveryAcknowledgedResult) {
   TempFolder folder;
   const std::string db = folder / "s.db";
