@@ -152,13 +152,21 @@ void OnLibraryMessage(void*, const char* format, va_list args) {
   WriteLine("korvane-scores: http: " + clean + "\n");
 }
 
-void OnCompleted(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode code) {
+void OnCompleted(void* cls, MHD_Connection* connection, void** context,
+                 MHD_RequestTerminationCode code) {
   auto* impl = static_cast<HttpService::Impl*>(cls);
   auto* ref = static_cast<ExchangeRef*>(*context);
   *context = nullptr;
   if (!ref) return;
   const Exchange& ex = **ref;
-  std::string line = UtcNow() + " " + ex.Client + " " + Printable(ex.Method, 16) + " " +
+  std::string client = ex.Client;
+  if (client.empty()) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    client = AddressText(info ? info->client_addr : nullptr);
+  }
+  std::string line = UtcNow() + " " + client + " " +
+                     (ex.Method.empty() ? "-" : Printable(ex.Method, 16)) + " " +
                      Printable(ex.Target) + " ";
   if (ex.Queued) {
     char took[48];
@@ -166,6 +174,11 @@ void OnCompleted(void* cls, MHD_Connection*, void** context, MHD_RequestTerminat
                   std::chrono::duration<double, std::milli>(Clock::now() - ex.Start).count());
     line += took;
     if (code != MHD_REQUEST_TERMINATED_COMPLETED_OK) line += " (not delivered)";
+  } else if (const MHD_ConnectionInfo* info =
+                 MHD_get_connection_info(connection, MHD_CONNECTION_INFO_HTTP_STATUS);
+             info && info->http_status != 0) {
+    // Refused by libmicrohttpd itself before the headers were whole (414, 431 ...).
+    line += std::to_string(info->http_status);
   } else {
     line += code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED ? "- (timed out)" : "- (closed)";
   }

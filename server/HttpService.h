@@ -40,7 +40,7 @@
 
 struct HttpLimits {
   unsigned Threads = 2;
-  unsigned Connections = 4000;
+  unsigned Connections = 10000;
   unsigned ConnectionsPerAddress = 64;
   unsigned IdleSeconds = 5;
   size_t MemoryPerConnection = 16 * 1024;

@@ -36,6 +36,14 @@ HttpAnswer Private(HttpAnswer a) {
   return a;
 }
 
+// The answer to a result ends a game's exchange: the game's next request, should there be
+// one, starts with a token on a new connection. Closing it here frees the connection that a
+// game would otherwise leave open until the idle time is over.
+HttpAnswer Last(HttpAnswer a) {
+  a.Headers.emplace_back("Connection", "close");
+  return a;
+}
+
 HttpAnswer NotForHead() {
   HttpAnswer a = Refused(405, "only GET takes a token or stores a result");
   a.Headers.emplace_back("Allow", "GET");
@@ -47,7 +55,7 @@ HttpAnswer NotForHead() {
 HttpLimits ScoreServerLimits() {
   HttpLimits limits;
   limits.Threads = 2;
-  limits.Connections = 4000;
+  limits.Connections = 10000;
   limits.ConnectionsPerAddress = 64;
   limits.IdleSeconds = 5;
   limits.MemoryPerConnection = 16 * 1024;
@@ -200,7 +208,9 @@ void ScoreServer::ShowPage(const QueryParams& params, const std::string& client,
   if (!pageReaders_->Post(task)) reply(Refused(503, "too many page reads at once"));
 }
 
-void ScoreServer::Submit(const QueryParams& params, const std::string& client, HttpReply reply) {
+void ScoreServer::Submit(const QueryParams& params, const std::string& client,
+                         HttpReply replyOpen) {
+  const HttpReply reply = [replyOpen](HttpAnswer a) { replyOpen(Last(std::move(a))); };
   SubmittedResult result;
   Refusal refusal;
   if (!ReadSubmission(params, result, refusal)) return reply(Private(Refused(refusal)));

@@ -47,9 +47,11 @@ constexpr auto kTokenLifetime = std::chrono::seconds(120);
 constexpr size_t kMaxOutstandingTokens = 100000;
 
 // The HTTP core's limits for the world table: two event threads (the machine's cores), up
-// to 4000 connections with 64 from one address (players behind one NAT share an address;
+// to 10000 connections with 64 from one address (players behind one NAT share an address;
 // a browser opens six), idle connections closed after 5 s, and 16 KiB for a request's line
 // and headers (a result's request line is under 400 bytes; a browser's headers about 1 KiB).
+// A game leaves its connection open after its two requests until the idle time closes it,
+// so 10000 connections hold 2000 new players a second.
 HttpLimits ScoreServerLimits();
 
 enum class ParseOutcome { Run, Help, Error };

@@ -3,11 +3,15 @@
 //
 //   seed   --db FILE --count N            adds N results straight to the database
 //   count  --db FILE                      prints the number of stored results
-//   run    --url URL --clients C --seconds S [--keep-alive]
+//   run    --url URL --clients C --seconds S [--keep-alive | --leave-open]
 //          C clients send results as the game does, with the game's own HTTP client: a
 //          token, then the result. With --keep-alive each client keeps its connection
 //          open between submissions, as a game keeps it for its whole session; without,
 //          each submission has a connection of its own.
+//          With --leave-open each submission is a new player: a connection of its own
+//          from its own address (127.0.1.1 onwards), the game's two requests with the
+//          game's headers, and the connection left open afterwards, as a game leaves it,
+//          until the server closes it (or, after 15 s, the player goes).
 //   page   --url URL --times N [--pages 1,100,last]
 //          fetches each page N times on one kept connection and reports the times
 //   crowd  --port P --idle N --slow M --times K
@@ -22,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -165,6 +170,79 @@ int Run(const std::string& url, int clients, double seconds, char key, bool keep
   return failed ? 1 : 0;
 }
 
+// The nth player's address on loopback: 127.0.1.1, ..., 127.0.1.250, 127.0.2.1, ...
+std::string PlayerAddress(long n) {
+  n %= 250L * 200;
+  return "127.0." + std::to_string(1 + n / 250) + "." + std::to_string(1 + n % 250);
+}
+
+std::string GameRequest(const std::string& target) {
+  return "GET " + target +
+         " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/html, */*\r\nContent-Type: text/html\r\n"
+         "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n";
+}
+
+// Players that leave their connection open, as the game does.
+int RunLeavingOpen(int port, int clients, double seconds, char key) {
+  std::atomic<long> stored{0}, failed{0}, players{0};
+  clients = std::clamp(clients, 1, 256);
+  // Open connections a client may leave behind: the load generator's own files are few.
+  const size_t keepAtMost = 16000 / size_t(clients);
+  std::vector<std::vector<double>> latencies(static_cast<size_t>(clients));
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(seconds));
+  const auto start = Clock::now();
+  std::vector<std::thread> threads;
+  for (int c = 0; c < clients; ++c) {
+    threads.emplace_back([&, c] {
+      std::mt19937 rng(uint32_t(c) + 100);
+      std::uniform_int_distribution<int32_t> score(0, 500000);
+      std::deque<std::pair<Clock::time_point, std::unique_ptr<RawConnection>>> leftOpen;
+      while (Clock::now() < deadline) {
+        while (!leftOpen.empty() &&
+               (leftOpen.size() >= keepAtMost ||
+                Clock::now() - leftOpen.front().first > std::chrono::seconds(15) ||
+                leftOpen.front().second->WaitForClose(std::chrono::milliseconds(0))))
+          leftOpen.pop_front();
+        const auto t0 = Clock::now();
+        auto conn = RawConnection::Open(port, PlayerAddress(players++));
+        std::optional<RawAnswer> version, result;
+        if (conn && conn->Send(GameRequest("/cgi/version.pl?version&prg=Korvane")))
+          version = conn->Read(std::chrono::milliseconds(10000));
+        if (version && version->Status == 200) {
+          std::string text = "type=0|name=" + RandomName(rng) +
+                             "|score=" + std::to_string(score(rng)) +
+                             "|key=" + std::string(1, key) + "|p=" + FifthField(version->Body) +
+                             "|add=" + RandomName(rng) + "|z=";
+          while (text.size() % 5) text += '0';
+          if (conn->Send(GameRequest("/cgi/version.pl?hs&prg=Korvane&inf=" +
+                                     BitsToLetters(BytesToBits(text)))))
+            result = conn->Read(std::chrono::milliseconds(10000));
+        }
+        if (result && result->Status == 200) {
+          ++stored;
+          latencies[size_t(c)].push_back(MsSince(t0));
+          leftOpen.emplace_back(Clock::now(), std::move(conn));
+        } else {
+          ++failed;
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<double> all;
+  for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+  std::sort(all.begin(), all.end());
+  auto at = [&](double q) { return all.empty() ? 0.0 : all[size_t(q * double(all.size() - 1))]; };
+  std::printf(
+      "clients %d (a new player each time, connection left open), %.1f s: %ld stored, %ld "
+      "failed, %.0f submissions/s; per submission median %.2f ms, p99 %.2f ms\n",
+      clients, elapsed, stored.load(), failed.load(), double(stored) / elapsed, at(0.5), at(0.99));
+  std::printf("acknowledged=%ld\n", stored.load());
+  return failed ? 1 : 0;
+}
+
 int Page(const std::string& url, int times, const std::string& pages) {
   auto http = platform::MakeCurlHttpClient();
   std::stringstream list(pages);
@@ -298,6 +376,13 @@ int main(int argc, char** argv) {
   if (mode == "seed")
     return Seed(Arg(argc, argv, "--db", ""), std::atol(Arg(argc, argv, "--count", "0").c_str()));
   if (mode == "count") return Count(Arg(argc, argv, "--db", ""));
+  if (mode == "run" && std::find(argv, argv + argc, std::string("--leave-open")) != argv + argc) {
+    const std::string url = Arg(argc, argv, "--url", "http://127.0.0.1:8642");
+    return RunLeavingOpen(std::atoi(url.substr(url.rfind(':') + 1).c_str()),
+                          std::atoi(Arg(argc, argv, "--clients", "8").c_str()),
+                          std::atof(Arg(argc, argv, "--seconds", "10").c_str()),
+                          Arg(argc, argv, "--key", "K")[0]);
+  }
   if (mode == "run")
     return Run(Arg(argc, argv, "--url", "http://127.0.0.1:8642"),
                std::atoi(Arg(argc, argv, "--clients", "8").c_str()),

@@ -3,8 +3,11 @@
 
 It hands out a random token and answers every result "OK" without reading or storing it:
 Python's own threading HTTP server, HTTP/1.1 with kept connections, nothing else. Usage:
-    python3 server/load/baseline.py PORT
-It prints "listening on http://127.0.0.1:PORT" (PORT 0: a free one) and serves until killed.
+    python3 server/load/baseline.py PORT [--nodelay]
+With Python's defaults an answer's header and body leave in two packets, and a client that
+keeps its connection waits for the delayed acknowledgement between them (about 40 ms);
+--nodelay sends them without that wait (TCP_NODELAY). It prints
+"listening on http://127.0.0.1:PORT" (PORT 0: a free one) and serves until killed.
 """
 import http.server
 import secrets
@@ -13,7 +16,7 @@ import sys
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
-    disable_nagle_algorithm = True  # the header and the body leave at once
+    disable_nagle_algorithm = "--nodelay" in sys.argv
 
     def do_GET(self):
         if "version" in self.path:

@@ -119,6 +119,10 @@ TEST_F(ServerTest, TheGamesTwoRequestsShareOneKeptConnection) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->Status, 200);
   EXPECT_EQ(stored->Body, "OK\n");
+  // The result ends the game's exchange: the server closes the connection at once rather
+  // than keep it for the idle time.
+  EXPECT_EQ(stored->Header("Connection"), "close");
+  EXPECT_TRUE(c->WaitForClose(std::chrono::milliseconds(1000)));
   EXPECT_NE(Body(kPage).find("KEPT"), std::string::npos);
 }
 
