@@ -119,9 +119,11 @@ TEST(Stop, AStopUnderLoadKeepsEveryAcknowledgedResult) {
   std::vector<std::thread> clients;
   for (int t = 0; t < 8; ++t) {
     clients.emplace_back([&, t] {
-      // Each client keeps one connection, as a game does, and sends until it is refused.
-      auto c = RawConnection::Open(port);
-      for (int n = 0; c && !stop; ++n) {
+      // Each client sends results as games do (a token and the result on a connection of
+      // their own) until the server refuses it.
+      for (int n = 0; !stop; ++n) {
+        auto c = RawConnection::Open(port);
+        if (!c) break;
         const std::string name = "T" + std::to_string(t) + "N" + std::to_string(n);
         if (!c->Send("GET /cgi/version.pl?version&prg=Korvane HTTP/1.1\r\nHost: x\r\n\r\n")) break;
         const auto version = c->Read(Ms(3000));
