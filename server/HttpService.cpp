@@ -93,6 +93,7 @@ struct Exchange {
 using ExchangeRef = std::shared_ptr<Exchange>;
 
 struct HttpService::Impl {
+  std::weak_ptr<Impl> Self;
   HttpLimits Limits;
   Handler OnRequest;
   MHD_Daemon* Daemon = nullptr;
@@ -218,7 +219,10 @@ MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, cons
     request.Path = url ? url : "";
     const size_t mark = ex->Target.find('?');
     if (mark != std::string::npos) request.Query = ex->Target.substr(mark + 1);
-    impl->OnRequest(request, [impl, ex](HttpAnswer a) { impl->Reply(ex, std::move(a)); });
+    impl->OnRequest(request, [weak = impl->Self, ex](HttpAnswer a) {
+      if (const std::shared_ptr<HttpService::Impl> impl = weak.lock())
+        impl->Reply(ex, std::move(a));
+    });
     return impl->Deliver(ex);
   }
 
@@ -331,7 +335,8 @@ bool HttpService::Impl::WaitForIdle(Clock::time_point until) {
 }
 
 HttpService::HttpService(const HttpLimits& limits, Handler handler)
-    : impl_(std::make_unique<Impl>()) {
+    : impl_(std::make_shared<Impl>()) {
+  impl_->Self = impl_;
   impl_->Limits = limits;
   impl_->OnRequest = std::move(handler);
 }

@@ -60,7 +60,8 @@ struct HttpAnswer {
   std::vector<std::pair<std::string, std::string>> Headers;
 };
 
-// Gives the answer to one request. Callable from any thread, exactly once.
+// Gives the answer to one request. Callable from any thread, exactly once; also after the
+// service has stopped or gone (the answer is then dropped).
 using HttpReply = std::function<void(HttpAnswer)>;
 
 class HttpService {
@@ -85,5 +86,7 @@ class HttpService {
   struct Impl;
 
  private:
-  std::unique_ptr<Impl> impl_;
+  // Shared with the replies, which may come after the service has gone: they then find
+  // their request answered already (by the stop) and do nothing.
+  std::shared_ptr<Impl> impl_;
 };

@@ -128,7 +128,7 @@ ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store)
     : options_(options),
       store_(store),
       tokens_(kMaxOutstandingTokens, kTokenLifetime),
-      results_(options.RateLimit),
+      results_(std::make_shared<RateLimiter>(options.RateLimit)),
       tokenRequests_(options.RateLimit * 2),
       pageViews_(options.RateLimit * 4),
       pageReaders_(std::make_unique<WorkQueue>(kPageReaders, kMaxWaitingPages)),
@@ -217,24 +217,25 @@ void ScoreServer::Submit(const QueryParams& params, const std::string& client,
   if (result.Key != options_.Key) return reply(Private(Refused(403, "wrong key")));
   // Only results that are stored use up the address's quota: the use taken here is given
   // back for every refusal that follows.
-  if (!results_.Take(client, Clock::now())) return reply(Private(Refused(429, "too many results")));
+  if (!results_->Take(client, Clock::now()))
+    return reply(Private(Refused(429, "too many results")));
   switch (tokens_.Redeem(result.Token, Clock::now())) {
     case TokenBook::Use::Ok: break;
     case TokenBook::Use::Unknown:
-      results_.GiveBack(client);
+      results_->GiveBack(client);
       return reply(Private(Refused(409, "unknown or used token")));
     case TokenBook::Use::Expired:
-      results_.GiveBack(client);
+      results_->GiveBack(client);
       return reply(Private(Refused(409, "token expired")));
   }
   const StoredResult row{0, result.Name, result.Score, result.Message, int64_t(std::time(nullptr))};
-  auto stored = [this, client, reply](bool ok) {
+  auto stored = [limiter = results_, client, reply](bool ok) {
     if (ok) return reply(Private(Text(200, "OK")));
-    results_.GiveBack(client);
+    limiter->GiveBack(client);
     reply(Private(Refused(503, "cannot store the result now")));
   };
   if (!store_.Add(row, stored)) {
-    results_.GiveBack(client);
+    results_->GiveBack(client);
     reply(Private(Refused(503, "the server is stopping")));
   }
 }

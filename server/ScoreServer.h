@@ -86,7 +86,9 @@ class ScoreServer {
   const ServerOptions options_;
   ScoreStore& store_;
   TokenBook tokens_;
-  RateLimiter results_, tokenRequests_, pageViews_;
+  // Shared with the store's commits, which may end after the server has gone.
+  const std::shared_ptr<RateLimiter> results_;
+  RateLimiter tokenRequests_, pageViews_;
   std::unique_ptr<WorkQueue> pageReaders_;
   HttpService http_;
 
