@@ -39,6 +39,12 @@ dialog_over_game() { ! part_matches "$1" background.bmp 0 0 800 165 && dialog_sh
 name_field() { [ "$(convert "$1" -format '%[pixel:p{400,280}]' info:)" = "srgb(0,51,153)" ]; }
 name_entry() { sailing_in "$1" && dialog_shown "$1" && name_field "$1"; }
 send_question() { sailing_in "$1" && dialog_shown "$1" && ! name_field "$1"; }
+# Pure red pixels where the retry question writes "Can not connect to" / "server! Repeat?".
+red_pixels() {
+  convert "$1" -crop 270x60+250+250 +repage -fill black +opaque 'rgb(255,0,0)' \
+    -fill white -opaque 'rgb(255,0,0)' -format '%[fx:round(mean*w*h)]' info:
+}
+retry_question() { send_question "$1" && [ "$(red_pixels "$1")" -gt 50 ]; }
 # Two pictures a moment apart: the same (a pause) or not (a game going on).
 frozen() { sleep 0.4; shot later.png; [ "$(differing "$1" later.png)" = 0 ]; }
 moving() { sleep 0.3; shot later.png; [ "$(differing "$1" later.png)" != 0 ]; }
