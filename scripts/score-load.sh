@@ -32,10 +32,9 @@ load_bin="$build/server/korvane-scores-load"
 work="$(mktemp -d)"
 server_pid=""
 baseline_pid=""
-nodelay_pid=""
 other_pid=""
 cleanup() {
-  for pid in "$server_pid" "$baseline_pid" "$nodelay_pid" "$other_pid"; do
+  for pid in "$server_pid" "$baseline_pid" "$other_pid"; do
     if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
   done
   rm -rf "$work"
@@ -55,56 +54,75 @@ echo "seeding $rows results..."
 "$load_bin" seed --db "$work/scores.db" --count "$rows"
 before="$("$load_bin" count --db "$work/scores.db")"
 
-"$server_bin" --port 0 --db "$work/scores.db" --rate-limit 0 2>"$work/server.log" &
-server_pid=$!
-python3 "$root/server/load/baseline.py" 0 >"$work/baseline.log" 2>&1 &
-baseline_pid=$!
-python3 "$root/server/load/baseline.py" 0 --nodelay >"$work/nodelay.log" 2>&1 &
-nodelay_pid=$!
-port="$(port_of "$work/server.log")"
-baseline_port="$(port_of "$work/baseline.log")"
-nodelay_port="$(port_of "$work/nodelay.log")"
-[[ -n "$port" && -n "$baseline_port" && -n "$nodelay_port" ]] || {
-  cat "$work/server.log" "$work/baseline.log" "$work/nodelay.log"
-  exit 1
+# Every run has a server process of its own, and the machine a moment of rest after it, so
+# that no run inherits another's threads or connections.
+start() {  # name command... ; sets port and pid of the started server
+  "${@:2}" >"$work/$1.log" 2>&1 &
+  pid=$!
+  port="$(port_of "$work/$1.log")"
+  [[ -n "$port" ]] || { cat "$work/$1.log"; exit 1; }
 }
-url="http://127.0.0.1:$port"
-other_url=""
-if [[ -n "$other_bin" ]]; then
-  cp "$work/scores.db" "$work/other.db"
-  "$other_bin" --port 0 --db "$work/other.db" --rate-limit 0 2>"$work/other.log" &
-  other_pid=$!
-  other_url="http://127.0.0.1:$(port_of "$work/other.log")"
-fi
-baseline_url="http://127.0.0.1:$baseline_port"
-nodelay_url="http://127.0.0.1:$nodelay_port"
+stop() {  # pid
+  kill -TERM "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  sleep 2
+}
+[[ -z "$other_bin" ]] || cp "$work/scores.db" "$work/other.db"
 
 echo
 echo "== submissions, $seconds s each (korvane-scores stores each result on disk, the baselines store nothing)"
-echo "-- players as games make them: each result a new connection from an address of its own,"
-echo "   the token and the result on it, and the connection left open afterwards"
 acknowledged=0
 status=0
-run() {  # label url clients mode
+run() {  # label clients mode
   local out
-  out="$("$load_bin" run --url "$2" --clients "$3" --seconds "$seconds" $4)" ||
-    { [[ "$2" != "$url" ]] || status=1; }
+  out="$("$load_bin" run --url "http://127.0.0.1:$port" --clients "$2" --seconds "$seconds" $3)" ||
+    { [[ "$1" != korvane-scores* ]] || status=1; }
   echo "$1: $(echo "$out" | grep -v '^acknowledged=')"
-  if [[ "$2" == "$url" ]]; then
+  if [[ "$1" == korvane-scores* ]]; then
     acknowledged=$((acknowledged + $(echo "$out" | sed -n 's/^acknowledged=//p')))
   fi
 }
 all_servers() {  # clients mode
-  run "korvane-scores    " "$url" "$1" "$2"
-  [[ -z "$other_url" ]] || run "compared server   " "$other_url" "$1" "$2"
-  run "baseline          " "$baseline_url" "$1" "$2"
-  run "baseline, nodelay " "$nodelay_url" "$1" "$2"
+  start server "$server_bin" --port 0 --db "$work/scores.db" --rate-limit 0
+  server_pid=$pid
+  run "korvane-scores    " "$1" "$2"
+  stop "$server_pid"
+  server_pid=""
+  if [[ -n "$other_bin" ]]; then
+    start other "$other_bin" --port 0 --db "$work/other.db" --rate-limit 0
+    other_pid=$pid
+    run "compared server   " "$1" "$2"
+    stop "$other_pid"
+    other_pid=""
+  fi
+  start baseline python3 "$root/server/load/baseline.py" 0
+  baseline_pid=$pid
+  run "baseline          " "$1" "$2"
+  stop "$baseline_pid"
+  start nodelay python3 "$root/server/load/baseline.py" 0 --nodelay
+  baseline_pid=$pid
+  run "baseline, nodelay " "$1" "$2"
+  stop "$baseline_pid"
+  baseline_pid=""
 }
+echo "-- players as games make them: each result a new connection from an address of its own,"
+echo "   the token and the result on it, and the connection left open afterwards"
 all_servers 8 --leave-open
 all_servers 64 --leave-open
 echo "-- the game's own HTTP client (libcurl), 8 clients at one address, each keeping one"
 echo "   connection for all its results (the server closes it after each result)"
 all_servers 8 --keep-alive
+
+start server "$server_bin" --port 0 --db "$work/scores.db" --rate-limit 0
+server_pid=$pid
+url="http://127.0.0.1:$port"
+other_url=""
+if [[ -n "$other_bin" ]]; then
+  start other "$other_bin" --port 0 --db "$work/other.db" --rate-limit 0
+  other_pid=$pid
+  other_url="http://127.0.0.1:$port"
+fi
+port="${url##*:}"
 
 echo
 echo "== the page with $before results"

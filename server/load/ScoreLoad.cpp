@@ -11,7 +11,8 @@
 //          With --leave-open each submission is a new player: a connection of its own
 //          from its own address (127.0.1.1 onwards), the game's two requests with the
 //          game's headers, and the connection left open afterwards, as a game leaves it,
-//          until the server closes it (or, after 15 s, the player goes).
+//          until the server closes it (or, after 15 s or when 2,000 players wait, the
+//          oldest player goes).
 //   page   --url URL --times N [--pages 1,100,last]
 //          fetches each page N times on one kept connection and reports the times
 //   crowd  --port P --idle N --slow M --times K
@@ -186,8 +187,10 @@ std::string GameRequest(const std::string& target) {
 int RunLeavingOpen(int port, int clients, double seconds, char key) {
   std::atomic<long> stored{0}, failed{0}, players{0};
   clients = std::clamp(clients, 1, 256);
-  // Open connections a client may leave behind: the load generator's own files are few.
-  const size_t keepAtMost = 16000 / size_t(clients);
+  // At most 2,000 players wait with their connection open at any time (the oldest goes
+  // first): enough to hold up a server that gives each open connection a thread, and few
+  // enough that such a server's threads do not overwhelm the machine.
+  const size_t keepAtMost = std::max<size_t>(1, 2000 / size_t(clients));
   std::vector<std::vector<double>> latencies(static_cast<size_t>(clients));
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(seconds));
@@ -361,9 +364,10 @@ int Stream(int port, int pid, long mb, const std::string& kind) {
   done = true;
   sampler.join();
   std::printf(
-      "%ld MB body (%s): the server took %.1f MB of it in %.0f ms, answered %d; resident "
-      "%.1f MB before, at most %.1f MB during (+%.1f MB)\n",
-      mb, kind.c_str(), double(sent) / 1048576.0, took, answer ? answer->Status : 0,
+      "%ld MB body (%s): %.1f MB of it left the client (into the system's buffers) before the "
+      "server answered %d and closed, after %.0f ms; resident %.1f MB before, at most %.1f MB "
+      "during (+%.1f MB)\n",
+      mb, kind.c_str(), double(sent) / 1048576.0, answer ? answer->Status : 0, took,
       double(before) / 1024.0, double(highest.load()) / 1024.0,
       double(highest.load() - before) / 1024.0);
   return 0;
