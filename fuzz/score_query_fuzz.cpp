@@ -1,11 +1,9 @@
 // The world-table server's reading of a request's query text, on any bytes: the query is
-// split into parameters by the HTTP library as the server does it, then read as one of the
-// three requests. A refusal carries a 4xx status and a reason; an accepted show names a
+// split into parameters as the server does it (SplitQuery), then read as one of the three
+// requests. A refusal carries a 4xx status and a reason; an accepted show names a
 // page in range; an accepted submission holds well-formed fields, and its token, which no
 // one has issued, is unknown to the token book. The table page showing that result has
 // the same markup as the page showing a plain one: its texts cannot add or break tags.
-#include <httplib.h>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -51,8 +49,7 @@ void CheckPage(const SubmittedResult& result) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string query(reinterpret_cast<const char*>(data), size);
-  QueryParams params;
-  httplib::detail::parse_query_text(query, params);
+  const QueryParams params = SplitQuery(query);
 
   TableRequestKind kind;
   Refusal refusal;
@@ -70,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SubmittedResult result;
     if (ReadSubmission(params, result, refusal)) {
       FUZZ_CHECK(result.Name.size() <= kMaxNameLength &&
-                 result.Message.size() <= kMaxMessageLength);
+                 result.Message.size() <= kMaxMessageLength && result.Score >= 0);
       CheckPage(result);
       static TokenBook tokens(16, std::chrono::seconds(120));
       FUZZ_CHECK(tokens.Redeem(result.Token, std::chrono::steady_clock::now()) ==

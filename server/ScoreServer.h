@@ -6,31 +6,53 @@
 //   GET /cgi/version.pl?hs&prg=Korvane&inf=LETTERS  one result, stored once
 //   GET /cgi/version.pl?prg=Korvane&show&type=0     the table as a web page (&page=N)
 //   GET /                                           leads to the table
+// HEAD is answered for the page and for "/", and refused with 405 for the token and the
+// result, which change the server's state: a HEAD never takes a token or stores.
 //
-// A result is refused with a 4xx answer, and nothing is stored, when it is malformed (400),
-// its inf is longer than any result needs (414), its key is wrong (403), its token is
-// unknown, used or expired (409), or its address has sent more than the rate limit allows
-// in the last minute (429). One line per request goes to stderr.
+// A result is refused with a 4xx answer, and nothing is stored, when it is malformed or its
+// score is negative (400), its inf is longer than any result needs (414), its key is wrong
+// (403), its token is unknown, used or expired (409), or its address has had more results
+// stored in the last minute than the rate limit allows (429). A result the database does
+// not take is answered 503 and logged.
+//
+// Per client address (IPv6 clients per /64) and minute, with --rate-limit N: N stored
+// results, 2N tokens and 4N page views; beyond, 429. Refused results do not count. N = 0
+// turns these limits off (for tests, and behind a proxy that limits); the connection limits
+// of the HTTP core (HttpService.h) always hold.
+//
+// One line per request goes to stderr.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "Guards.h"
+#include "HttpService.h"
 #include "ScoreStore.h"
+#include "TableRequest.h"
 
-class HttpServer;
+class WorkQueue;
 
 struct ServerOptions {
   std::string Host = "127.0.0.1";
   int Port = 8642;  // 0: any free port
   std::string Database = "korvane-scores.db";
   char Key = 'K';
-  unsigned RateLimit = 30;  // submissions per address and minute; 0: no limit
+  unsigned RateLimit = 30;  // stored results per address and minute; 0: no per-address limit
 };
 
 constexpr auto kTokenLifetime = std::chrono::seconds(120);
 constexpr size_t kMaxOutstandingTokens = 100000;
+
+// The HTTP core's limits for the world table: two event threads (the machine's cores), up
+// to 10000 connections with 64 from one address (players behind one NAT share an address;
+// a browser opens six), idle connections closed after 5 s, and 16 KiB for a request's line
+// and headers (a result's request line is under 400 bytes; a browser's headers about 1 KiB).
+// A game leaves its connection open after its two requests until the idle time closes it,
+// so 10000 connections hold 2000 new players a second.
+HttpLimits ScoreServerLimits();
 
 enum class ParseOutcome { Run, Help, Error };
 // Reads the command line into options (which hold the defaults on entry). Help: message is
@@ -44,21 +66,33 @@ class ScoreServer {
   ScoreServer(const ServerOptions& options, ScoreStore& store);
   ~ScoreServer();
 
-  // Binds the listening socket. False with a one-line reason (the port is in use, the
-  // address is not this machine's ...).
+  // Binds the listening socket and starts serving. False with a one-line reason (the port
+  // is in use, the address is not this machine's ...).
   bool Bind(std::string& error);
   // The bound port (the chosen one when the options asked for port 0).
-  int Port() const { return port_; }
-  // Serves until Stop; returns once the requests under way are answered.
+  int Port() const { return http_.Port(); }
+  unsigned ConnectionLimit() const { return http_.ConnectionLimit(); }
+  // Serves until Stop; then answers the requests under way (within about half a second)
+  // and closes every connection before it returns.
   void Run();
-  // Callable from any thread.
+  // Callable from any thread at any time, also before Run.
   void Stop();
 
  private:
-  ServerOptions options_;
+  void Handle(const HttpRequest& request, HttpReply reply);
+  void Submit(const QueryParams& params, const std::string& client, HttpReply reply);
+  void ShowPage(const QueryParams& params, const std::string& client, HttpReply reply);
+
+  const ServerOptions options_;
   ScoreStore& store_;
   TokenBook tokens_;
-  RateLimiter limiter_;
-  std::unique_ptr<HttpServer> http_;
-  int port_ = 0;
+  // Shared with the store's commits, which may end after the server has gone.
+  const std::shared_ptr<RateLimiter> results_;
+  RateLimiter tokenRequests_, pageViews_;
+  std::unique_ptr<WorkQueue> pageReaders_;
+  HttpService http_;
+
+  std::mutex stopMutex_;
+  std::condition_variable stopRequested_;
+  bool stop_ = false;
 };

@@ -1,28 +1,18 @@
-// The world table on disk: one SQLite database file.
+// The world table's storage, as the server sees it: results go in one at a time and
+// come out a page at a time, best first. The server knows nothing of the database behind
+// it; Open chooses the implementation from the --db value (today one: a SQLite file).
 //
-// The file is in WAL journal mode with synchronous=FULL, so a result whose Add has
-// returned Stored is on disk and survives a crash of the server or of the machine. Every
-// statement is prepared with parameters; no outside text is ever part of SQL.
-//
-// Writes go through one writer thread that commits whatever has queued up together in
-// one transaction (one disk sync for many results) and only then answers each Add. Reads
-// run on their own connections, next to the writer.
+// A result whose Add has reported stored is durable: it survives a crash of the server or
+// of the machine. A failed write or read is logged on stderr with the database's reason.
 //
 // Threads: every member may be called from any thread.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <future>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
-
-struct sqlite3;
 
 struct StoredResult {
   int64_t Rank = 0;  // 1 for the best
@@ -32,49 +22,40 @@ struct StoredResult {
   int64_t Created = 0;  // seconds since 1970, UTC
 };
 
+// One page of the table.
+struct TablePage {
+  int64_t Page = 1;   // the page shown: the one asked for, or the last when that is past the end
+  int64_t Pages = 1;  // pages of the whole table; an empty table has one (empty) page
+  int64_t Total = 0;  // results in the table
+  std::vector<StoredResult> Rows;  // ranked, best first
+};
+
 class ScoreStore {
  public:
-  // Opens or creates the database. Null, with a one-line reason, when it cannot be used.
-  static std::unique_ptr<ScoreStore> Open(const std::string& path, std::string& error);
+  // Runs once with true when the result is committed, false when the database refused it.
+  using Done = std::function<void(bool stored)>;
+
+  // Opens or creates the store named by database (a file path). Null, with one line naming
+  // the database and the reason, when it cannot be read or cannot be written: a server
+  // that could only refuse results does not start.
+  static std::unique_ptr<ScoreStore> Open(const std::string& database, std::string& error);
   // Finishes the queued writes, then closes.
-  ~ScoreStore();
+  virtual ~ScoreStore() = default;
 
-  // Stores one result; blocks until it is committed. False when the database refused it.
-  bool Add(const std::string& name, int32_t score, const std::string& message, int64_t created);
-  // Stores many in one transaction (seeding for measurements).
-  bool AddMany(const std::vector<StoredResult>& results);
+  // Queues one result. done runs later on the store's own thread. False, and done never
+  // runs, when the store is closing.
+  virtual bool Add(const StoredResult& result, Done done) = 0;
+  // Stores one result and waits for its commit.
+  bool AddAndWait(const StoredResult& result);
+  // Stores many in one transaction (seeding for measurements and tests).
+  virtual bool AddMany(const std::vector<StoredResult>& results) = 0;
 
-  // Results from rank offset + 1 on, at most limit of them, best first (equal scores: the
-  // earlier first), and the number of results in the table.
-  bool Page(int64_t offset, int limit, std::vector<StoredResult>& rows, int64_t& total);
-  int64_t Count() const { return count_.load(); }
-
- private:
-  struct Job {
-    std::string Name;
-    int32_t Score;
-    std::string Message;
-    int64_t Created;
-    std::promise<bool> Done;
-  };
-
-  explicit ScoreStore(std::string path);
-  sqlite3* Reader();
-  void GiveBack(sqlite3* db);
-  void WriterLoop();
-  bool Commit(std::vector<Job>& batch);
-
-  const std::string path_;
-  sqlite3* writer_ = nullptr;
-  std::mutex writerMutex_;  // held while a transaction runs on writer_
-  std::atomic<int64_t> count_{0};
-
-  std::mutex queueMutex_;
-  std::condition_variable queued_;
-  std::deque<Job> queue_;
-  bool stopping_ = false;
-  std::thread writerThread_;
-
-  std::mutex readersMutex_;
-  std::vector<sqlite3*> readers_;
+  // Page page (1 is the first) of perPage results, read in one transaction with the count,
+  // so that rows removed or added by anyone are reflected at once. A page past the end
+  // gives the last one. False when the database cannot be read.
+  virtual bool ReadPage(int64_t page, int perPage, TablePage& out) = 0;
+  // The number of results, read from the database; -1 when it cannot be read.
+  virtual int64_t Count() = 0;
+  // What the listening line names: "database FILE".
+  virtual std::string Describe() const = 0;
 };

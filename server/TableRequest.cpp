@@ -21,7 +21,46 @@ bool OneParam(const QueryParams& params, const char* key, std::string& value) {
 
 bool Has(const QueryParams& params, const char* key) { return params.find(key) != params.end(); }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string FormDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+               HexDigit(text[i + 2]) >= 0) {
+      out += char(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+QueryParams SplitQuery(std::string_view query) {
+  QueryParams params;
+  while (!query.empty()) {
+    const size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query.remove_prefix(amp == std::string_view::npos ? query.size() : amp + 1);
+    if (pair.empty()) continue;
+    const size_t eq = pair.find('=');
+    params.emplace(FormDecode(pair.substr(0, eq)),
+                   eq == std::string_view::npos ? std::string() : FormDecode(pair.substr(eq + 1)));
+  }
+  return params;
+}
 
 bool ParseNumber(const std::string& text, int64_t min, int64_t max, int64_t& value) {
   if (text.empty() || text.size() > 18) return false;
@@ -64,6 +103,7 @@ bool ReadSubmission(const QueryParams& params, SubmittedResult& result, Refusal&
     refusal.Reason = why;
     return false;
   }
+  if (result.Score < 0) return Refuse(refusal, 400, "negative score");
   return true;
 }
 

@@ -6,11 +6,18 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "ResultText.h"
 
 // The decoded query parameters of a request; a name may appear more than once.
 using QueryParams = std::multimap<std::string, std::string>;
+
+// Splits a query text (what follows "?" in a request target) into its parameters as HTML
+// forms write them: pairs separated by "&", name and value by the first "=", "%HH" and "+"
+// (a space) decoded in both. A pair without "=" is a name with an empty value; empty pairs
+// are skipped; a "%" not followed by two hexadecimal digits stands for itself.
+QueryParams SplitQuery(std::string_view query);
 
 enum class TableRequestKind { Version, Show, Submit };
 
@@ -26,8 +33,9 @@ bool ReadRequestKind(const QueryParams& params, TableRequestKind& kind, Refusal&
 // The page a show asks for, 1 when it names none. False with 404 for a table other than
 // type=0 (given once), and 400 for a page that is not one number from 1 to 1000000000.
 bool ReadShowPage(const QueryParams& params, int64_t& page, Refusal& refusal);
-// The result a submission carries in its one inf. False with 400 for no inf, several, or
-// a malformed result, and 414 for an inf longer than any result needs.
+// The result a submission carries in its one inf. False with 400 for no inf, several, a
+// malformed result or a negative score (a game's score starts at 0 and only grows), and
+// 414 for an inf longer than any result needs.
 bool ReadSubmission(const QueryParams& params, SubmittedResult& result, Refusal& refusal);
 
 // The answer to a version request: program, protocol version, result type, token lifetime

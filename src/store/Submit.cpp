@@ -47,8 +47,10 @@ void SubmitScore(const std::string& name) {
   const std::string text = ResultText(name, CurrentGameScore(), KORVANE_SCORE_KEY,
                                       VersionToken(version.Body), Options.AddText);
   const std::string letters = BitsToLetters(BytesToBits(text));
-  // Whatever becomes of the second request, the player sees the table next: the result is
-  // in the local table already.
-  RunWhileWindowWaits([&] { http.Get(server + "/cgi/version.pl?hs&prg=Korvane&inf=" + letters); });
-  ScreenState = gsHighScores;
+  platform::HttpReply stored;
+  RunWhileWindowWaits(
+      [&] { stored = http.Get(server + "/cgi/version.pl?hs&prg=Korvane&inf=" + letters); });
+  // Only a result the server has taken counts as sent: a refusal or a lost answer asks the
+  // player again, as a failed first request does (the local table holds the result anyway).
+  ScreenState = stored.Ok ? gsHighScores : gsSendFailed;
 }

@@ -15,6 +15,7 @@
 #include "gfx/Text.h"
 #include "platform/SafeFile.h"
 #include "platform/Shell.h"
+#include "platform/headless/HeadlessHttp.h"
 #include "store/Settings.h"
 
 namespace {
@@ -327,6 +328,40 @@ TEST_F(Commands, YesToSendingShowsPleaseWaitBeforeTheRequest) {
     for (int x = 290; x < 470; ++x)
       blue += picture[size_t(y) * 800 + size_t(x)] == ColorToPixel(10040064);
   EXPECT_GT(blue, 50);
+}
+
+TEST_F(Commands, AResultTheServerDoesNotTakeAsksAgainAndYesSendsItAgain) {
+  Game = new TGame;
+  Game->Score = 4321;
+  auto* http = platform::HeadlessHttpClient();
+  ASSERT_NE(http, nullptr);
+  http->Clear();
+  // The first sending: the token comes, the result is refused.
+  http->ScriptOk("Korvane|1|0|120|aaaa|");
+  http->Script({false, 409, "", "HTTP status 409"});
+  // The second: both requests answered.
+  http->ScriptOk("Korvane|1|0|120|bbbb|");
+  http->ScriptOk("OK\n");
+
+  ScreenState = 35;
+  YesNo(true);
+  HandleCommand();
+  EXPECT_EQ(ScreenState, 38) << "a refused result is not reported as sent";
+  Frame();
+  // "Can not connect to" / "server! Repeat?" in red over the dialog panel.
+  int red = 0;
+  for (int y = 250; y < 310; ++y)
+    for (int x = 250; x < 520; ++x)
+      red += form->FBackSurface->Pixel(x, y) == ColorToPixel(RGB(255, 0, 0));
+  EXPECT_GT(red, 50);
+
+  YesNo(true);
+  HandleCommand();
+  EXPECT_EQ(ScreenState, 4);
+  const auto requests = http->Requests();
+  ASSERT_EQ(requests.size(), 4u) << "Yes starts again from the first request";
+  EXPECT_NE(requests[2].Url.find("version&prg=Korvane"), std::string::npos);
+  EXPECT_NE(requests[3].Url.find("hs&prg=Korvane&inf="), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,8 +3,9 @@
 # manager: the first start without Config.cfg, the intro skipped, the options, the help
 # pages and the high-score table with the keys and the mouse, a game (sail-in, moving,
 # firing at the enemies until the score beats the table's tenth entry, pause and resume),
-# quitting it with Esc and Yes, the name entry, the result sent to a locally started
-# world-table server, the new row on the high-score screen, the world page in headless
+# quitting it with Esc and Yes, the name entry, the result refused by a locally started
+# world-table server that expects another key (the game asks again) and sent again once the
+# server has the game's key, the new row on the high-score screen, the world page in headless
 # Chromium, the exit question, and a second start that finds the settings and the result.
 #
 # The game sends results to the build's server address (KORVANE_SCORE_SERVER, by default
@@ -25,6 +26,8 @@ done
 address="$(sed -n 's/^KORVANE_SCORE_SERVER:STRING=//p' "$run_dir/../CMakeCache.txt")"
 port="$(printf '%s' "$address" | sed -n 's#^http://\(127\.0\.0\.1\|localhost\):\([0-9]*\)$#\2#p')"
 [ -n "$port" ] || fail "the journey needs a server address on this machine (http://127.0.0.1:PORT), not '$address'"
+key="$(sed -n 's/^KORVANE_SCORE_KEY:STRING=//p' "$run_dir/../CMakeCache.txt")"
+[ -n "$key" ] || fail "no KORVANE_SCORE_KEY in the build's cache"
 
 # A fresh run folder: the program's assets, no settings file yet.
 work="$(mktemp -d)"
@@ -46,5 +49,5 @@ fi
 env NS="${ns[*]}" "${ns[@]}" bash -c '
   if [ -n "$NS" ]; then ip link set lo up || { echo "FAIL: no loopback in the namespace" >&2; exit 1; }; fi
   exec bash "$@"
- ' journey "$here/journey/steps.sh" "$bin" "$work" "$server" "$port" || fail "journey"
+ ' journey "$here/journey/steps.sh" "$bin" "$work" "$server" "$port" "$key" || fail "journey"
 echo "e2e journey: ok"

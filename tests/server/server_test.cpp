@@ -1,17 +1,22 @@
 // The real korvane-scores program over loopback: what it stores, what it refuses (and that
-// it keeps serving afterwards), the page, restarts and hard kills, and its command line.
+// it keeps serving afterwards), the page and its count, the per-address limits, HEAD,
+// restarts and hard kills, storage that fails, and its command line.
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
 #include "ScoreStore.h"
 #include "store/ScoreCode.h"
+#include "support/RawHttp.h"
 #include "support/ScoreServerProcess.h"
 
 namespace {
 
 const std::string kPage = "/cgi/version.pl?prg=Korvane&show&type=0";
+const std::string kVersion = "/cgi/version.pl?version&prg=Korvane";
 
 std::string ResultLetters(const std::string& name, int64_t score, char key,
                           const std::string& token, const std::string& add) {
@@ -21,50 +26,66 @@ std::string ResultLetters(const std::string& name, int64_t score, char key,
   return BitsToLetters(BytesToBits(text));
 }
 
+// The fifth "|"-separated field of a version answer, as the game takes it.
+std::string FifthField(std::string reply) {
+  for (int i = 0; i < 4; ++i) reply.erase(0, reply.find('|') + 1);
+  return reply.substr(0, reply.find('|'));
+}
+
+// Runs sql on the database file as an operator would with the sqlite3 shell.
+bool OperatorSql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+            sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
 class ServerTest : public ::testing::Test {
  protected:
   std::unique_ptr<ScoreServerProcess> Start(std::vector<std::string> extra = {}) {
     std::vector<std::string> args{"--port", "0", "--db", folder / "scores.db"};
     args.insert(args.end(), extra.begin(), extra.end());
     auto server = std::make_unique<ScoreServerProcess>(KORVANE_SCORES_EXE, args);
-    if (server->Started()) {
-      client = std::make_unique<httplib::Client>("127.0.0.1", server->Port());
-      client->set_read_timeout(10);
-    }
+    port = server->Port();
     return server;
   }
 
-  int Status(const std::string& path) {
-    auto res = client->Get(path);
-    return res ? res->status : -1;
+  std::optional<RawAnswer> Get(const std::string& target, const std::string& from = "127.0.0.1",
+                               const std::string& method = "GET") {
+    return RawGet(port, target, method, from);
   }
-  std::string Body(const std::string& path) {
-    auto res = client->Get(path);
-    return res && res->status == 200 ? res->body
-                                     : "(status " + std::to_string(res ? res->status : -1) + ")";
+  int Status(const std::string& target, const std::string& from = "127.0.0.1") {
+    const auto a = Get(target, from);
+    return a ? a->Status : -1;
+  }
+  std::string Body(const std::string& target) {
+    const auto a = Get(target);
+    return a && a->Status == 200 ? a->Body : "(status " + std::to_string(a ? a->Status : -1) + ")";
   }
   // A fresh token, taken from the answer as the game takes it: the fifth field.
-  std::string Token() {
-    std::string reply = Body("/cgi/version.pl?version&prg=Korvane");
-    for (int i = 0; i < 4; ++i) reply.erase(0, reply.find('|') + 1);
-    return reply.substr(0, reply.find('|'));
+  std::string Token(const std::string& from = "127.0.0.1") {
+    const auto a = Get(kVersion, from);
+    return a && a->Status == 200 ? FifthField(a->Body) : "";
   }
-  int Submit(const std::string& letters) {
-    return Status("/cgi/version.pl?hs&prg=Korvane&inf=" + letters);
+  int Submit(const std::string& letters, const std::string& from = "127.0.0.1") {
+    return Status("/cgi/version.pl?hs&prg=Korvane&inf=" + letters, from);
   }
   int Submit(const std::string& name, int64_t score, const std::string& add = "", char key = 'K') {
     return Submit(ResultLetters(name, score, key, Token(), add));
   }
 
   TempFolder folder;
-  std::unique_ptr<httplib::Client> client;
+  int port = 0;
 };
 
 TEST_F(ServerTest, AValidResultIsStoredOnceAndShownOnThePage) {
   auto server = Start();
   ASSERT_TRUE(server->Started()) << server->Log();
-  const std::string reply = Body("/cgi/version.pl?version&prg=Korvane");
-  EXPECT_GE(std::count(reply.begin(), reply.end(), '|'), 5) << reply;
+  const auto reply = Get(kVersion);
+  ASSERT_TRUE(reply && reply->Status == 200);
+  EXPECT_GE(std::count(reply->Body.begin(), reply->Body.end(), '|'), 5) << reply->Body;
+  EXPECT_EQ(reply->Header("Cache-Control"), "no-store");
 
   const std::string token = Token();
   ASSERT_EQ(token.size(), 32u);
@@ -82,6 +103,29 @@ TEST_F(ServerTest, AValidResultIsStoredOnceAndShownOnThePage) {
   EXPECT_NE(server->Log().find("korvane-scores: stopped"), std::string::npos);
 }
 
+TEST_F(ServerTest, TheGamesTwoRequestsShareOneKeptConnection) {
+  auto server = Start();
+  ASSERT_TRUE(server->Started()) << server->Log();
+  auto c = RawConnection::Open(port);
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(c->Send("GET " + kVersion + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+  const auto version = c->Read();
+  ASSERT_TRUE(version && version->Status == 200);
+  EXPECT_EQ(version->Header("Connection"), "") << "the connection stays open";
+  const std::string letters = ResultLetters("KEPT", 5, 'K', FifthField(version->Body), "");
+  ASSERT_TRUE(c->Send("GET /cgi/version.pl?hs&prg=Korvane&inf=" + letters +
+                      " HTTP/1.1\r\nHost: x\r\n\r\n"));
+  const auto stored = c->Read();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->Status, 200);
+  EXPECT_EQ(stored->Body, "OK\n");
+  // The result ends the game's exchange: the server closes the connection at once rather
+  // than keep it for the idle time.
+  EXPECT_EQ(stored->Header("Connection"), "close");
+  EXPECT_TRUE(c->WaitForClose(std::chrono::milliseconds(1000)));
+  EXPECT_NE(Body(kPage).find("KEPT"), std::string::npos);
+}
+
 TEST_F(ServerTest, RefusedResultsStoreNothingAndTheServerKeepsServing) {
   auto server = Start();
   ASSERT_TRUE(server->Started()) << server->Log();
@@ -96,10 +140,11 @@ TEST_F(ServerTest, RefusedResultsStoreNothingAndTheServerKeepsServing) {
        "a letter outside the alphabet"},
       {"hs&prg=Korvane&inf=" + good.substr(1), 400, "an odd length"},
       {"hs&prg=Korvane&inf=", 400, "an empty inf"},
-      {"hs&prg=Korvane&inf=" + std::string(200 * 1024, 'A'), 414, "a 200 kB inf"},
       {"hs&prg=Korvane&inf=" + std::string(264, 'A'), 414, "an inf longer than any result"},
       {"hs&prg=Korvane&inf=" + ResultLetters("ABCD", 1, 'K', std::string(32, 'a'), ""), 409,
        "a token never issued"},
+      {"hs&prg=Korvane&inf=" + ResultLetters("ABCD", -1, 'K', Token(), ""), 400,
+       "a negative score"},
       {"hs&prg=Korvane", 400, "no inf"},
       {"hs&prg=Korvane&inf=" + good + "&inf=" + ResultLetters("ABCD", 2, 'K', Token(), ""), 400,
        "two infs"},
@@ -110,13 +155,39 @@ TEST_F(ServerTest, RefusedResultsStoreNothingAndTheServerKeepsServing) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Status("/cgi/version.pl?" + c.query), c.status) << c.what;
-    EXPECT_EQ(Status("/cgi/version.pl?version&prg=Korvane"), 200)
-        << "still serving after " << c.what;
+    EXPECT_EQ(Status(kVersion), 200) << "still serving after " << c.what;
   }
   EXPECT_NE(Body(kPage).find("0 results"), std::string::npos);
   // The token of the refused-for-a-bad-letter result was never used: it still counts.
   EXPECT_EQ(Submit(good), 200);
   EXPECT_NE(Body(kPage).find("1 result<"), std::string::npos);
+}
+
+TEST_F(ServerTest, AHeadNeverTakesATokenNorStores) {
+  auto server = Start();
+  ASSERT_TRUE(server->Started()) << server->Log();
+  const std::string letters = ResultLetters("HEADLESS", 7, 'K', Token(), "");
+  const std::string submit = "/cgi/version.pl?hs&prg=Korvane&inf=" + letters;
+  for (const std::string& target : {submit, kVersion}) {
+    const auto head = Get(target, "127.0.0.1", "HEAD");
+    ASSERT_TRUE(head) << target;
+    EXPECT_EQ(head->Status, 405) << target;
+    EXPECT_EQ(head->Header("Allow"), "GET") << target;
+  }
+  EXPECT_EQ(Body(kPage).find("HEADLESS"), std::string::npos);
+  EXPECT_EQ(Submit(letters), 200) << "the token is still unused";
+
+  // The page and "/" answer a HEAD with the GET's status and headers, without the body.
+  const auto get = Get(kPage);
+  const auto head = Get(kPage, "127.0.0.1", "HEAD");
+  ASSERT_TRUE(get && head);
+  EXPECT_EQ(head->Status, 200);
+  EXPECT_EQ(head->Header("Content-Length"), get->Header("Content-Length"));
+  EXPECT_EQ(head->Body, "");
+  const auto root = Get("/", "127.0.0.1", "HEAD");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->Status, 302);
+  EXPECT_EQ(root->Header("Location"), kPage);
 }
 
 TEST_F(ServerTest, StoredTextsAreEscapedOnThePage) {
@@ -146,22 +217,55 @@ TEST_F(ServerTest, AcknowledgedResultsSurviveARestartAndAHardKill) {
   }
   auto server = Start();
   ASSERT_TRUE(server->Started()) << server->Log();
+  EXPECT_NE(server->Log().find("(2 results)"), std::string::npos) << server->Log();
   const std::string page = Body(kPage);
   EXPECT_NE(page.find("BEFORESTOP"), std::string::npos);
   EXPECT_NE(page.find("BEFOREKILL"), std::string::npos);
   EXPECT_NE(page.find("2 results"), std::string::npos);
 }
 
-TEST_F(ServerTest, SubmissionsBeyondTheRateLimitAreRefused) {
+// With --rate-limit N: per address and minute N stored results, 2N tokens and 4N page views.
+TEST_F(ServerTest, EachAddressHasItsLimitsAndOnlyStoredResultsCount) {
   auto server = Start({"--rate-limit", "2"});
   ASSERT_TRUE(server->Started()) << server->Log();
-  EXPECT_EQ(Submit("ONE", 1), 200);
-  EXPECT_EQ(Submit("TWO", 2), 200);
-  EXPECT_EQ(Submit("THREE", 3), 429);
-  EXPECT_EQ(Status("/cgi/version.pl?version&prg=Korvane"), 200) << "tokens are still handed out";
+
+  // Tokens: 4 a minute from one address.
+  const std::string tokens = "127.0.1.1";
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Status(kVersion, tokens), 200) << i;
+  EXPECT_EQ(Status(kVersion, tokens), 429);
+  EXPECT_EQ(Status(kVersion, "127.0.1.2"), 200) << "another address";
+
+  // Page views: 8 a minute.
+  const std::string pages = "127.0.1.3";
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Status(kPage, pages), 200) << i;
+  EXPECT_EQ(Status(kPage, pages), 429);
+
+  // Results: 2 stored a minute; refused ones (malformed, a wrong key, an unknown token)
+  // before them do not count. Their tokens come from addresses of their own.
+  int tokenSource = 0;
+  auto Token = [&] { return this->Token("127.0.2." + std::to_string(++tokenSource)); };
+  const std::string results = "127.0.1.4";
+  const std::string never = ResultLetters("NEVER", 1, 'K', std::string(32, 'b'), "");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Submit("AAAAAAAA", results), 400);
+    EXPECT_EQ(Submit(ResultLetters("WRONGKEY", 1, 'Q', Token(), ""), results), 403);
+    EXPECT_EQ(Submit(never, results), 409);
+  }
+  EXPECT_EQ(Submit(ResultLetters("ONE", 1, 'K', Token(), ""), results), 200);
+  EXPECT_EQ(Submit(ResultLetters("TWO", 2, 'K', Token(), ""), results), 200);
+  const std::string third = ResultLetters("THREE", 3, 'K', Token(), "");
+  EXPECT_EQ(Submit(third, results), 429);
+  EXPECT_EQ(Submit(third, "127.0.1.5"), 200) << "the token was not used up by the refusal";
   const std::string page = Body(kPage);
-  EXPECT_NE(page.find("2 results"), std::string::npos);
-  EXPECT_EQ(page.find("THREE"), std::string::npos);
+  EXPECT_NE(page.find("3 results"), std::string::npos) << page;
+}
+
+TEST_F(ServerTest, RateLimitZeroTurnsThePerAddressLimitsOff) {
+  auto server = Start({"--rate-limit", "0"});
+  ASSERT_TRUE(server->Started()) << server->Log();
+  EXPECT_NE(server->Log().find("rate limit off"), std::string::npos);
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(Submit("P" + std::to_string(i), i), 200) << i;
+  for (int i = 0; i < 130; ++i) ASSERT_EQ(Status(kPage), 200) << i;
 }
 
 TEST_F(ServerTest, LongTablesArePagedBestFirst) {
@@ -176,8 +280,10 @@ TEST_F(ServerTest, LongTablesArePagedBestFirst) {
   }
   auto server = Start();
   ASSERT_TRUE(server->Started()) << server->Log();
-  EXPECT_EQ(Status("/"), 302);
-  EXPECT_EQ(client->Get("/")->get_header_value("Location"), kPage);
+  const auto root = Get("/");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->Status, 302);
+  EXPECT_EQ(root->Header("Location"), kPage);
   const std::string first = Body(kPage);
   EXPECT_NE(
       first.find("<tr class=\"best\"><td class=\"num\">1</td><td>P119</td><td class=\"num\">1190<"),
@@ -188,7 +294,12 @@ TEST_F(ServerTest, LongTablesArePagedBestFirst) {
   EXPECT_NE(first.find("href=\"/cgi/version.pl?prg=Korvane&amp;show&amp;type=0&amp;page=2\""),
             std::string::npos);
   EXPECT_NE(first.find("2023-11-14"), std::string::npos);
+  // Page 2 lies in the lower half of the table and page 3 at its end.
+  const std::string second = Body(kPage + "&page=2");
+  EXPECT_NE(second.find(">51</td><td>P69<"), std::string::npos) << second;
+  EXPECT_NE(second.find(">100</td><td>P20<"), std::string::npos);
   const std::string last = Body(kPage + "&page=3");
+  EXPECT_NE(last.find(">101</td><td>P19<"), std::string::npos);
   EXPECT_NE(last.find(">120</td><td>P0<"), std::string::npos);
   EXPECT_NE(last.find("Page 3 of 3"), std::string::npos);
   EXPECT_NE(Body(kPage + "&page=99").find("Page 3 of 3"), std::string::npos)
@@ -198,6 +309,55 @@ TEST_F(ServerTest, LongTablesArePagedBestFirst) {
   EXPECT_EQ(Status("/elsewhere"), 404);
 }
 
+TEST_F(ServerTest, RowsAnOperatorRemovesLeaveTheCountAtOnce) {
+  const std::string db = folder / "scores.db";
+  {
+    std::string error;
+    auto store = ScoreStore::Open(db, error);
+    ASSERT_TRUE(store) << error;
+    std::vector<StoredResult> results;
+    for (int i = 0; i < 120; ++i) results.push_back({0, "R" + std::to_string(i), i, "", 0});
+    ASSERT_TRUE(store->AddMany(results));
+  }
+  auto server = Start();
+  ASSERT_TRUE(server->Started()) << server->Log();
+  EXPECT_NE(server->Log().find("(120 results)"), std::string::npos) << server->Log();
+  EXPECT_NE(Body(kPage).find("Page 1 of 3 &middot; 120 results"), std::string::npos);
+
+  ASSERT_TRUE(OperatorSql(db, "DELETE FROM results WHERE score < 30"));
+  EXPECT_NE(Body(kPage).find("Page 1 of 2 &middot; 90 results"), std::string::npos);
+  EXPECT_NE(Body(kPage + "&page=3").find("Page 2 of 2"), std::string::npos)
+      << "a page past the new end shows the new last page";
+  ASSERT_EQ(Submit("AFTER", 5), 200);
+  EXPECT_NE(Body(kPage).find("91 results"), std::string::npos);
+}
+
+TEST_F(ServerTest, AResultTheDatabaseDoesNotTakeIsAnswered503AndLogged) {
+  const std::string db = folder / "scores.db";
+  auto server = Start();
+  ASSERT_TRUE(server->Started()) << server->Log();
+  const std::string letters = ResultLetters("LOCKED", 9, 'K', Token(), "");
+  {
+    // An operator's shell holds the write lock for longer than the server waits for it.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(Submit(letters), 503);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+  }
+  EXPECT_NE(server->Log().find("korvane-scores: cannot store 1 result in database '" + db +
+                               "': database is locked"),
+            std::string::npos)
+      << server->Log();
+  EXPECT_EQ(Submit("UNLOCKED", 10), 200) << "the server goes on once the lock is gone";
+  const std::string page = Body(kPage);
+  EXPECT_EQ(page.find(">LOCKED<"), std::string::npos);
+  EXPECT_NE(page.find("UNLOCKED"), std::string::npos);
+}
+
 TEST_F(ServerTest, BadStartsEndWithOneLineNamingTheProblem) {
   std::ofstream(folder / "notadb") << std::string(4096, 'x');
   ScoreServerProcess occupant(KORVANE_SCORES_EXE, {"--port", "0", "--db", folder / "a.db"});
@@ -205,7 +365,7 @@ TEST_F(ServerTest, BadStartsEndWithOneLineNamingTheProblem) {
   struct Case {
     std::vector<std::string> args;
     int status;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{"--port", "70000"}, 2, "--port needs a number from 0 to 65535, not '70000'"},
       {{"--port"}, 2, "--port needs a value"},
@@ -215,9 +375,16 @@ TEST_F(ServerTest, BadStartsEndWithOneLineNamingTheProblem) {
       {{"--port", std::to_string(occupant.Port()), "--db", folder / "b.db"},
        1,
        "the port is in use"},
-      {{"--port", "0", "--db", folder / "missing/x.db"}, 1, "cannot open database"},
-      {{"--port", "0", "--db", folder.Path()}, 1, "cannot open database"},
-      {{"--port", "0", "--db", folder / "notadb"}, 1, "cannot open database"},
+      {{"--port", "0", "--host", "192.0.2.1", "--db", folder / "c.db"},
+       1,
+       "cannot listen on 192.0.2.1:0"},
+      {{"--port", "0", "--db", folder / "missing/x.db"},
+       1,
+       "cannot open database '" + folder / "missing/x.db" + "'"},
+      {{"--port", "0", "--db", folder.Path()}, 1, "cannot open database '" + folder.Path() + "'"},
+      {{"--port", "0", "--db", folder / "notadb"},
+       1,
+       "cannot open database '" + folder / "notadb" + "'"},
   };
   for (const Case& c : cases) {
     ScoreServerProcess bad(KORVANE_SCORES_EXE, c.args);
@@ -228,6 +395,35 @@ TEST_F(ServerTest, BadStartsEndWithOneLineNamingTheProblem) {
     EXPECT_NE(log.find(c.message), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   }
+}
+
+// A database the server's user may not write: the server does not start, rather than start
+// and refuse every result. An operator runs the server as a user of its own; as root
+// (which may write any file) the test starts it as nobody.
+TEST_F(ServerTest, ADatabaseTheProcessCannotWriteStopsTheStart) {
+  const std::string db = folder / "scores.db";
+  {
+    std::string error;
+    auto store = ScoreStore::Open(db, error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(store->AddAndWait({0, "KEPT", 1, "", 0}));
+  }
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(db.c_str(), 0444), 0);
+  std::vector<std::string> args{"--port", "0", "--db", db};
+  std::string program = KORVANE_SCORES_EXE;
+  if (geteuid() == 0) {
+    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+    program = "/usr/bin/setpriv";
+  }
+  ScoreServerProcess server(program, args);
+  EXPECT_FALSE(server.Started());
+  EXPECT_EQ(server.Wait(), 1);
+  const std::string log = server.Log();
+  EXPECT_NE(log.find("korvane-scores: cannot open database '" + db + "': "), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("read-only"), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 }  // namespace

@@ -80,10 +80,42 @@ TEST(TableRequest, ShowPageIsOneNumberInRange) {
   }
 }
 
+TEST(TableRequest, QueryTextSplitsAsFormsWriteIt) {
+  struct Case {
+    const char* query;
+    QueryParams params;
+    const char* what;
+  } cases[] = {
+      {"version&prg=Korvane", Params({{"version", ""}, {"prg", "Korvane"}}),
+       "the game's first request: a name without a value"},
+      {"hs&prg=Korvane&inf=AB12", Params({{"hs", ""}, {"prg", "Korvane"}, {"inf", "AB12"}}),
+       "the game's second request"},
+      {"", Params({}), "no query"},
+      {"&&a=1&&", Params({{"a", "1"}}), "empty pairs are skipped"},
+      {"a=1&a=2", Params({{"a", "1"}, {"a", "2"}}), "a name twice"},
+      {"a=b=c", Params({{"a", "b=c"}}), "the value runs past a second ="},
+      {"=v", Params({{"", "v"}}), "an empty name"},
+      {"p%72g=Kor%76ane", Params({{"prg", "Korvane"}}), "%HH in name and value"},
+      {"a=x+y%2B", Params({{"a", "x y+"}}), "+ is a space, %2B a plus"},
+      {"a=%zz%4", Params({{"a", "%zz%4"}}), "a % without two hex digits stands for itself"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitQuery(c.query), c.params) << c.what;
+  // %00 is a zero byte like any other.
+  EXPECT_EQ(SplitQuery("a=%00b"), (QueryParams{{"a", std::string("\0b", 2)}}));
+}
+
 TEST(TableRequest, SubmissionCarriesOneWellFormedInf) {
   const std::string text = "type=0|name=ABCD|score=42|key=K|p=0f|add=hi|z=";
   const std::string inf =
       BitsToLetters(BytesToBits(text + std::string((5 - text.size() % 5) % 5, '0')));
+  auto infOf = [](std::string t) {
+    while (t.size() % 5) t += '0';
+    return BitsToLetters(BytesToBits(t));
+  };
+  // A game's score starts at 0 and only grows.
+  const std::string negative = infOf("type=0|name=ABCD|score=-1|key=K|p=0f|add=hi|z=");
+  const std::string lowest = infOf("type=0|name=ABCD|score=-2147483648|key=K|p=0f|add=|z=");
+  const std::string zero = infOf("type=0|name=ABCD|score=0|key=K|p=0f|add=|z=");
   SubmittedResult result;
   Refusal refusal;
   ASSERT_TRUE(ReadSubmission(Params({{"inf", inf.c_str()}}), result, refusal)) << refusal.Reason;
@@ -101,11 +133,15 @@ TEST(TableRequest, SubmissionCarriesOneWellFormedInf) {
       {Params({{"inf", inf.c_str()}, {"inf", inf.c_str()}}), 400, "two infs"},
       {Params({{"inf", tooLong.c_str()}}), 414, "longer than any result"},
       {Params({{"inf", "AAAAAAAA"}}), 400, "letters of no result"},
+      {Params({{"inf", negative.c_str()}}), 400, "a score of -1"},
+      {Params({{"inf", lowest.c_str()}}), 400, "the lowest 32-bit score"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(ReadSubmission(c.params, result, refusal)) << c.what;
     EXPECT_EQ(refusal.Status, c.status) << c.what;
   }
+  ASSERT_TRUE(ReadSubmission(Params({{"inf", zero.c_str()}}), result, refusal)) << refusal.Reason;
+  EXPECT_EQ(result.Score, 0) << "a score of 0 is a result";
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(SubmitScripted, BothRequestsGoToTheServerWithTheThreeHeaders) {
   }
 }
 
-TEST_F(SubmitScripted, AFailedFirstRequestEndsInTheRetryQuestionAndAFailedSecondIsIgnored) {
+TEST_F(SubmitScripted, EitherRequestFailingEndsInTheRetryQuestion) {
   struct Case {
     platform::HttpReply first, second;
     size_t requests;
@@ -126,8 +126,12 @@ TEST_F(SubmitScripted, AFailedFirstRequestEndsInTheRetryQuestionAndAFailedSecond
   } cases[] = {
       {{false, 0, "", "refused"}, {}, 1, gsSendFailed},            // no connection: no request 2
       {{false, 500, "", "HTTP status 500"}, {}, 1, gsSendFailed},  // an error status
-      {{true, 200, "a|b|c|d|e|", ""}, {false, 0, "", "timed out"}, 2, gsHighScores},
-      {{true, 200, "a|b|c|d|e|", ""}, {false, 409, "", "HTTP status 409"}, 2, gsHighScores},
+      // The result's request times out, or the server refuses the result: not sent.
+      {{true, 200, "a|b|c|d|e|", ""}, {false, 0, "", "timed out"}, 2, gsSendFailed},
+      {{true, 200, "a|b|c|d|e|", ""}, {false, 409, "", "HTTP status 409"}, 2, gsSendFailed},
+      {{true, 200, "a|b|c|d|e|", ""}, {false, 400, "", "HTTP status 400"}, 2, gsSendFailed},
+      // Both answered: the table.
+      {{true, 200, "a|b|c|d|e|", ""}, {true, 200, "OK\n", ""}, 2, gsHighScores},
   };
   for (const Case& c : cases) {
     auto* http = platform::HeadlessHttpClient();
@@ -136,8 +140,8 @@ TEST_F(SubmitScripted, AFailedFirstRequestEndsInTheRetryQuestionAndAFailedSecond
     http->Script(c.second);
     ScreenState = gsSending;
     SubmitScore("ABCD");
-    EXPECT_EQ(http->Requests().size(), c.requests) << c.first.Error;
-    EXPECT_EQ(ScreenState, c.state) << c.first.Error;
+    EXPECT_EQ(http->Requests().size(), c.requests) << c.first.Error << " / " << c.second.Error;
+    EXPECT_EQ(ScreenState, c.state) << c.first.Error << " / " << c.second.Error;
   }
 }
 
@@ -297,6 +301,35 @@ TEST_F(SubmitOverCurl, AServerThatNeverAnswersIsGivenUpAfterTheWholeRequestsWait
   EXPECT_EQ(silent.Requests().size(), 1u) << "the request was sent and read";
   EXPECT_GE(seconds, 1.4);
   EXPECT_LT(seconds, 4.0);
+}
+
+TEST_F(SubmitOverCurl, AResultTheRealServerRefusesEndsInTheRetryQuestion) {
+  struct Case {
+    int32_t score;
+    const char* serverKey;  // the server's --key
+    int32_t state;
+    const char* what;
+  } cases[] = {
+      {-5, nullptr, gsSendFailed, "a negative score: 400"},
+      {100, KORVANE_SCORE_KEY == 'Q' ? "R" : "Q", gsSendFailed, "another key: 403"},
+      {100, nullptr, gsHighScores, "a good result"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    std::vector<std::string> args{"--port", "0", "--db", folder / "scores.db"};
+    if (c.serverKey) args.insert(args.end(), {"--key", c.serverKey});
+    ScoreServerProcess server(KORVANE_SCORES_EXE, args);
+    ASSERT_TRUE(server.Started()) << server.Log();
+    ScoreServerAddress = server.Url();
+    Game->Score = c.score;
+    ScreenState = gsSending;
+    SubmitScore("REFUSED");
+    EXPECT_EQ(ScreenState, c.state) << c.what;
+    const platform::HttpReply page =
+        platform::CurrentHttp().Get(server.Url() + "/cgi/version.pl?prg=Korvane&show&type=0");
+    ASSERT_TRUE(page.Ok) << page.Error;
+    EXPECT_EQ(page.Body.find("REFUSED") != std::string::npos, c.state == gsHighScores) << c.what;
+  }
 }
 
 TEST_F(SubmitOverCurl, AResultSentToTheRealServerIsOnItsPage) {

@@ -22,8 +22,10 @@ extern char** environ;
 
 class ScoreServerProcess {
  public:
-  // Starts program with args. Started() tells whether it came up listening.
-  ScoreServerProcess(const std::string& program, const std::vector<std::string>& args) {
+  // Starts program with args. Started() tells whether it came up listening; with
+  // waitForListening false the constructor returns at once after the start.
+  ScoreServerProcess(const std::string& program, const std::vector<std::string>& args,
+                     bool waitForListening = true) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -44,19 +46,19 @@ class ScoreServerProcess {
     }
     fd_ = pipeFds[0];
     reader_ = std::thread([this] { ReadLoop(); });
+    if (!waitForListening) return;
     // Wait for the line that names the port, or for the program to end.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       {
         std::lock_guard lock(mutex_);
+        // "listening on http://HOST:PORT, ..." (an IPv6 host in brackets).
         const size_t at = log_.find("listening on http://");
-        if (at != std::string::npos) {
-          const size_t colon = log_.find(':', at + 20);
-          const size_t comma = log_.find(',', at);
-          if (colon != std::string::npos && comma != std::string::npos) {
-            port_ = std::atoi(log_.substr(colon + 1, comma - colon - 1).c_str());
-            return;
-          }
+        const size_t comma = at == std::string::npos ? at : log_.find(',', at);
+        if (comma != std::string::npos) {
+          const size_t colon = log_.rfind(':', comma);
+          port_ = std::atoi(log_.substr(colon + 1, comma - colon - 1).c_str());
+          return;
         }
         if (ended_) return;
       }
@@ -94,6 +96,29 @@ class ScoreServerProcess {
     if (reader_.joinable()) reader_.join();
     return exitStatus_;
   }
+  // Waits at most timeout for the program to end; false when it still runs.
+  bool WaitFor(std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (pid_ > 0) {
+      int status = 0;
+      const pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        pid_ = -1;
+        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        if (reader_.joinable()) reader_.join();
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  // Sends signal without waiting.
+  void Signal(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+  }
+  int Pid() const { return pid_; }
+  int ExitStatus() const { return exitStatus_; }
 
   std::string Log() const {
     std::lock_guard lock(mutex_);

@@ -40,6 +40,12 @@ name_field() { [ "$(convert "$1" -format '%[pixel:p{400,280}]' info:)" = "srgb(0
 # After a game its panel keeps the level and the score above the dialogs.
 name_entry() { playing "$1" && dialog_shown "$1" && name_field "$1"; }
 send_question() { playing "$1" && dialog_shown "$1" && ! name_field "$1"; }
+# Pure red pixels where the retry question writes "Can not connect to" / "server! Repeat?".
+red_pixels() {
+  convert "$1" -crop 270x60+250+250 +repage -fill black +opaque 'rgb(255,0,0)' \
+    -fill white -opaque 'rgb(255,0,0)' -format '%[fx:round(mean*w*h)]' info:
+}
+retry_question() { send_question "$1" && [ "$(red_pixels "$1")" -gt 50 ]; }
 # Two pictures a moment apart: the same (a pause) or not (a game going on).
 frozen() { sleep 0.4; shot later.png; [ "$(differing "$1" later.png)" = 0 ]; }
 moving() { sleep 0.3; shot later.png; [ "$(differing "$1" later.png)" != 0 ]; }

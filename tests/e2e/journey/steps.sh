@@ -1,11 +1,12 @@
 # The journey's steps, run by ../journey.sh (in a network namespace of its own where it
-# can): bash steps.sh PROGRAM RUN_FOLDER SERVER PORT. They start the virtual X server with
-# its window manager; every wait polls the window's picture for what it waits for.
+# can): bash steps.sh PROGRAM RUN_FOLDER SERVER PORT KEY. They start the virtual X server
+# with its window manager; every wait polls the window's picture for what it waits for.
 set -u
 bin="$1"
 work="$2"
 server="$3"
 port="$4"
+key="$5"
 cd "$work"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/../lib/x11.sh"
@@ -32,14 +33,21 @@ cleanup() {
 trap cleanup EXIT
 start_x wm
 
-# The world-table server, on the port the game sends to.
-"$server" --port "$port" --db "$work/scores.db" 2>server.log &
-scores=$!
-for _ in $(seq 1 50); do
-  curl -s -o /dev/null --max-time 1 "http://127.0.0.1:$port/" && break
-  sleep 0.1
-done
-curl -s -o /dev/null --max-time 1 "http://127.0.0.1:$port/" || fail "the world-table server did not start"
+# The world-table server, on the port the game sends to, with the key letter given.
+start_server() {
+  "$server" --port "$port" --db "$work/scores.db" --key "$1" 2>>server.log &
+  scores=$!
+  for _ in $(seq 1 50); do
+    curl -s -o /dev/null --max-time 1 "http://127.0.0.1:$port/" && break
+    sleep 0.1
+  done
+  curl -s -o /dev/null --max-time 1 "http://127.0.0.1:$port/" || fail "the world-table server did not start"
+}
+stop_server() { kill "$scores" && wait "$scores"; scores=""; }
+# At first the server expects another key than the game's: it refuses the game's result.
+other_key=Q
+[ "$key" != Q ] || other_key=R
+start_server "$other_key"
 world="http://127.0.0.1:$port/cgi/version.pl?prg=Korvane&show&type=0"
 
 # The pictures the screens are made of, from the pack.
@@ -146,7 +154,13 @@ send_question now.png || fail "the held Enter went past the send question"
 kept="$(settings_lines | awk '$1 == "entry" && $2 == "Anonymous" && $3 >= 200' | wc -l)"
 [ "$kept" = 9 ] || fail "Config.cfg keeps $kept of the nine better default entries: $(settings_lines | tr '\n' ';')"
 
-step "8. the result goes to the server; the high-score table shows it"
+step "8. the server refuses the result: the game asks again, and Yes sends it again"
+xdotool key y
+wait_screen 15 "the retry question" retry_question
+shot retry.png
+grep -q 'GET /cgi/version.pl?hs&prg=Korvane&inf=.* 403 ' server.log || fail "the server did not refuse the result"
+stop_server
+start_server "$key"
 xdotool key y
 wait_screen 15 "the high-score table after sending" on_scores
 sleep 0.3
