@@ -159,42 +159,53 @@ bool ReadBmpSize(const uint8_t* data, size_t size, int& width, int& height, std:
   return true;
 }
 
-bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& error) {
-  out = BmpImage{};
-  error.clear();
+namespace {
+
+// What the headers say about the pixels, checked against each other and the limits.
+struct BmpHeader {
+  int64_t Width = 0, Height = 0;  // Height as a number of rows
+  bool TopDown = false;
+  uint32_t Bpp = 0, Compression = kRgb, ColorsUsed = 0;
+  size_t PaletteEntry = 4;   // bytes of one colour-table entry
+  uint64_t TableStart = 0;   // where the colour table begins
+  uint64_t OffBits = 0;      // where the pixels begin
+  Channel Red, Green, Blue;  // the channels of 16- and 32-bit pixels
+  bool Rle() const { return Compression == kRle8 || Compression == kRle4; }
+  bool Fields() const { return Compression == kBitFields || Compression == kAlphaBitFields; }
+};
+
+// The file and info headers, the format they name and its bit-field masks.
+bool ReadHeader(const uint8_t* data, size_t size, BmpHeader& h, std::string& error) {
   uint32_t hdrSize = 0;
   if (!CheckHeaders(data, size, hdrSize, error)) return false;
-  const uint64_t offBits = le::Read32(data + 10);
+  h.OffBits = le::Read32(data + 10);
   const uint8_t* ih = data + 14;
-  int64_t width, height;
-  uint32_t bpp, compression = kRgb, colorsUsed = 0;
-  size_t paletteEntry = 4;
-  HeaderSize(data, hdrSize, width, height);
+  HeaderSize(data, hdrSize, h.Width, h.Height);
   if (hdrSize == 12) {
-    bpp = le::Read16(ih + 10);
-    paletteEntry = 3;
+    h.Bpp = le::Read16(ih + 10);
+    h.PaletteEntry = 3;
   } else {
-    bpp = le::Read16(ih + 14);
-    compression = le::Read32(ih + 16);
-    colorsUsed = le::Read32(ih + 32);
+    h.Bpp = le::Read16(ih + 14);
+    h.Compression = le::Read32(ih + 16);
+    h.ColorsUsed = le::Read32(ih + 32);
   }
-  const bool topDown = height < 0;
-  if (topDown) height = -height;
-  if (width <= 0 || height == 0) {
-    error = "picture has no pixels (width " + std::to_string(width) + ", height " +
-            std::to_string(height) + ")";
+  h.TopDown = h.Height < 0;
+  if (h.TopDown) h.Height = -h.Height;
+  if (h.Width <= 0 || h.Height == 0) {
+    error = "picture has no pixels (width " + std::to_string(h.Width) + ", height " +
+            std::to_string(h.Height) + ")";
     return false;
   }
-  if (width > kBmpMaxSide || height > kBmpMaxSide || width * height > kBmpMaxPixels) {
-    error = "picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+  if (h.Width > kBmpMaxSide || h.Height > kBmpMaxSide || h.Width * h.Height > kBmpMaxPixels) {
+    error =
+        "picture is too large (" + std::to_string(h.Width) + " x " + std::to_string(h.Height) + ")";
     return false;
   }
+  const uint32_t bpp = h.Bpp, compression = h.Compression;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
     error = Fmt("unsupported bit depth ", bpp);
     return false;
   }
-  const bool rle = compression == kRle8 || compression == kRle4;
-  const bool fields = compression == kBitFields || compression == kAlphaBitFields;
   if (compression == kRle8 && bpp != 8) {
     error = "RLE8 needs 8 bits a pixel";
     return false;
@@ -203,90 +214,81 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
     error = "RLE4 needs 4 bits a pixel";
     return false;
   }
-  if (fields && bpp != 16 && bpp != 32) {
+  if (h.Fields() && bpp != 16 && bpp != 32) {
     error = "bit fields need 16 or 32 bits a pixel";
     return false;
   }
-  if (!rle && !fields && compression != kRgb) {
+  if (!h.Rle() && !h.Fields() && compression != kRgb) {
     error = Fmt("unsupported compression ", compression);
     return false;
   }
-  if (rle && topDown) {
+  if (h.Rle() && h.TopDown) {
     error = "RLE pictures cannot be stored top-down";
     return false;
   }
 
   // Bit-field masks live in the longer headers, or just after a 40-byte header.
-  uint64_t tableStart = 14 + uint64_t(hdrSize);
-  Channel red, green, blue;
-  if (fields) {
+  h.TableStart = 14 + uint64_t(hdrSize);
+  if (h.Fields()) {
     const uint8_t* masks = ih + 40;
     if (hdrSize == 40) {
-      tableStart += compression == kAlphaBitFields ? 16 : 12;
-      if (tableStart > size) {
+      h.TableStart += compression == kAlphaBitFields ? 16 : 12;
+      if (h.TableStart > size) {
         error = "bit-field masks are cut short";
         return false;
       }
     }
-    if (!red.Set(le::Read32(masks)) || !green.Set(le::Read32(masks + 4)) ||
-        !blue.Set(le::Read32(masks + 8))) {
+    if (!h.Red.Set(le::Read32(masks)) || !h.Green.Set(le::Read32(masks + 4)) ||
+        !h.Blue.Set(le::Read32(masks + 8))) {
       error = "bit-field mask is not one run of bits";
       return false;
     }
   } else if (bpp == 16) {
-    red.Set(0x7C00);
-    green.Set(0x03E0);
-    blue.Set(0x001F);
+    h.Red.Set(0x7C00);
+    h.Green.Set(0x03E0);
+    h.Blue.Set(0x001F);
   }
+  return true;
+}
 
-  // Colour table. Indices past its end give black.
-  std::array<uint32_t, 256> palette{};
-  uint64_t tableEnd = tableStart;
-  if (bpp <= 8) {
-    const uint32_t full = 1u << bpp;
-    const uint32_t count = (colorsUsed == 0 || colorsUsed > full) ? full : colorsUsed;
-    tableEnd = tableStart + uint64_t(count) * paletteEntry;
+// The colour table (indices past its end give black), and the pixels' offset checked
+// against its end and the file's.
+bool ReadPalette(const uint8_t* data, size_t size, const BmpHeader& h,
+                 std::array<uint32_t, 256>& palette, std::string& error) {
+  palette.fill(0);
+  uint64_t tableEnd = h.TableStart;
+  if (h.Bpp <= 8) {
+    const uint32_t full = 1u << h.Bpp;
+    const uint32_t count = (h.ColorsUsed == 0 || h.ColorsUsed > full) ? full : h.ColorsUsed;
+    tableEnd = h.TableStart + uint64_t(count) * h.PaletteEntry;
     if (tableEnd > size) {
       error = "colour table is cut short";
       return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
-      const uint8_t* e = data + tableStart + size_t(i) * paletteEntry;
+      const uint8_t* e = data + h.TableStart + size_t(i) * h.PaletteEntry;
       palette[i] = Rgb(e[2], e[1], e[0]);
     }
   }
-  if (offBits < tableEnd) {
-    error = Fmt("pixel data offset lies inside the headers: ", offBits);
+  if (h.OffBits < tableEnd) {
+    error = Fmt("pixel data offset lies inside the headers: ", h.OffBits);
     return false;
   }
-  if (offBits > size) {
-    error = Fmt("pixel data offset lies past the end of the file: ", offBits);
+  if (h.OffBits > size) {
+    error = Fmt("pixel data offset lies past the end of the file: ", h.OffBits);
     return false;
   }
+  return true;
+}
 
-  const uint64_t stride = ((uint64_t(width) * bpp + 31) / 32) * 4;
-  if (!rle && offBits + stride * uint64_t(height) > size) {
-    error = "pixel data is cut short";
-    return false;
-  }
-
-  out.Width = int(width);
-  out.Height = int(height);
-  out.Pixels.assign(size_t(width) * size_t(height), 0u);
-
-  if (rle) {
-    if (!DecodeRle(data + offBits, size - size_t(offBits), compression == kRle4, palette, out,
-                   error)) {
-      out = BmpImage{};
-      return false;
-    }
-    return true;
-  }
-
-  for (int64_t r = 0; r < height; ++r) {
-    const uint8_t* s = data + offBits + size_t(r) * size_t(stride);
-    uint32_t* d = out.Pixels.data() + size_t(topDown ? r : height - 1 - r) * size_t(width);
-    switch (bpp) {
+// The uncompressed rows, stride bytes each from pixels, into out (already sized).
+void DecodeRows(const uint8_t* pixels, uint64_t stride, const BmpHeader& h,
+                const std::array<uint32_t, 256>& palette, BmpImage& out) {
+  const int64_t width = h.Width;
+  for (int64_t r = 0; r < h.Height; ++r) {
+    const uint8_t* s = pixels + size_t(r) * size_t(stride);
+    uint32_t* d = out.Pixels.data() + size_t(h.TopDown ? r : h.Height - 1 - r) * size_t(width);
+    switch (h.Bpp) {
       case 1:
         for (int64_t x = 0; x < width; ++x) d[x] = palette[(s[x >> 3] >> (7 - (x & 7))) & 1];
         break;
@@ -300,23 +302,52 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& err
       case 16:
         for (int64_t x = 0; x < width; ++x) {
           const uint32_t v = le::Read16(s + 2 * x);
-          d[x] = Rgb(red.Get(v), green.Get(v), blue.Get(v));
+          d[x] = Rgb(h.Red.Get(v), h.Green.Get(v), h.Blue.Get(v));
         }
         break;
       case 24:
         for (int64_t x = 0; x < width; ++x) d[x] = Rgb(s[3 * x + 2], s[3 * x + 1], s[3 * x]);
         break;
       case 32:
-        if (fields) {
+        if (h.Fields()) {
           for (int64_t x = 0; x < width; ++x) {
             const uint32_t v = le::Read32(s + 4 * x);
-            d[x] = Rgb(red.Get(v), green.Get(v), blue.Get(v));
+            d[x] = Rgb(h.Red.Get(v), h.Green.Get(v), h.Blue.Get(v));
           }
         } else {
           for (int64_t x = 0; x < width; ++x) d[x] = Rgb(s[4 * x + 2], s[4 * x + 1], s[4 * x]);
         }
         break;
     }
+  }
+}
+
+}  // namespace
+
+bool DecodeBmp(const uint8_t* data, size_t size, BmpImage& out, std::string& error) {
+  out = BmpImage{};
+  error.clear();
+  BmpHeader h;
+  if (!ReadHeader(data, size, h, error)) return false;
+  std::array<uint32_t, 256> palette;
+  if (!ReadPalette(data, size, h, palette, error)) return false;
+  const uint64_t stride = ((uint64_t(h.Width) * h.Bpp + 31) / 32) * 4;
+  if (!h.Rle() && h.OffBits + stride * uint64_t(h.Height) > size) {
+    error = "pixel data is cut short";
+    return false;
+  }
+
+  out.Width = int(h.Width);
+  out.Height = int(h.Height);
+  out.Pixels.assign(size_t(h.Width) * size_t(h.Height), 0u);
+  if (!h.Rle()) {
+    DecodeRows(data + h.OffBits, stride, h, palette, out);
+    return true;
+  }
+  if (!DecodeRle(data + h.OffBits, size - size_t(h.OffBits), h.Compression == kRle4, palette, out,
+                 error)) {
+    out = BmpImage{};
+    return false;
   }
   return true;
 }
