@@ -1,5 +1,5 @@
 // korvane-soak: plays the program headless for a given time of game time and checks it
-// after every frame. See SoakBot.h.
+// after every frame. See Soak.h.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "SoakBot.h"
+#include "Soak.h"
 #include "app/Main.h"
 
 namespace {
