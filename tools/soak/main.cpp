@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
         if (ParseNumber(item.c_str(), number)) options.RssAtMinutes.push_back(number);
       ++i;
     } else {
-      std::fprintf(stderr, "korvane-soak: unknown or incomplete argument %s\n%s", arg.c_str(), kUsage);
+      std::fprintf(stderr, "korvane-soak: unknown or incomplete argument %s\n%s", arg.c_str(),
+                   kUsage);
       return 2;
     }
   }
@@ -79,15 +80,15 @@ int main(int argc, char** argv) {
     std::printf("soak: FAIL %s\n", r.Failure.c_str());
     return 1;
   }
-  std::printf("soak: seed %llu: %.1f min of game time in %llu frames; %d starts, %d games "
-              "(%d to the end), highest level %d\n",
-              static_cast<unsigned long long>(options.Seed), r.GameSeconds / 60.0,
-              static_cast<unsigned long long>(r.Frames), r.Starts, r.Games, r.GamesEnded,
-              r.HighestLevel);
-  std::printf("soak: %d names entered, %d results sent, %d sends without a server, %d tables "
-              "cleared, %d pauses, %d display switches\n",
-              r.NamesEntered, r.ResultsSent, r.SendFailures, r.TablesCleared, r.Pauses,
-              r.ModeSwitches);
+  std::printf(
+      "soak: seed %llu: %.1f min of game time in %llu frames; %d starts, %d games "
+      "(%d to the end), highest level %d\n",
+      static_cast<unsigned long long>(options.Seed), r.GameSeconds / 60.0,
+      static_cast<unsigned long long>(r.Frames), r.Starts, r.Games, r.GamesEnded, r.HighestLevel);
+  std::printf(
+      "soak: %d names entered, %d results sent, %d sends without a server, %d tables "
+      "cleared, %d pauses, %d display switches\n",
+      r.NamesEntered, r.ResultsSent, r.SendFailures, r.TablesCleared, r.Pauses, r.ModeSwitches);
   for (const SoakReport::Memory& m : r.Rss)
     std::printf("soak: resident size after %g min of game time: %.1f MB (heap in use %.1f MB)\n",
                 m.Minutes, m.Resident, m.Heap);
