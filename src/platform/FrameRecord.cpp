@@ -1,6 +1,7 @@
 #include "platform/FrameRecord.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -29,7 +30,7 @@ class FrameRecord::Opaque : public DrawOp {
 };
 
 FrameRecord::FrameRecord(Surface& target)
-    : target_(target), dirty_(size_t(std::max(target.Height(), 0))) {
+    : target_(target), dirty_(size_t(std::max(target.Height(), 0)), 0) {
   Records().push_back(this);
 }
 
@@ -71,7 +72,7 @@ void FrameRecord::Draw(std::unique_ptr<DrawOp> op) {
     ++waiting_;
     return;
   }
-  Flush();
+  Flush(op.get());
   Run(*op);
   frame_.push_back(std::move(op));
 }
@@ -91,15 +92,8 @@ void FrameRecord::Interrupt() {
 
 void FrameRecord::Touched(const TRect& area) {
   const int top = std::max(area.Top, 0), bottom = std::min<int>(area.Bottom, int(dirty_.size()));
-  for (int y = top; y < bottom; ++y) {
-    Span& s = dirty_[size_t(y)];
-    if (s.Left >= s.Right) {
-      s = {area.Left, area.Right};
-    } else {
-      s.Left = std::min(s.Left, area.Left);
-      s.Right = std::max(s.Right, area.Right);
-    }
-  }
+  const uint64_t blocks = Surface::BlockMask(area.Left, area.Right, target_.BlockShift());
+  for (int y = top; y < bottom; ++y) dirty_[size_t(y)] |= blocks;
 }
 
 void FrameRecord::Run(const DrawOp& op) {
@@ -113,12 +107,17 @@ void FrameRecord::ReleaseWaiting(size_t count) {
     if (const Surface* src = frame_[i]->Source()) --src->waitingReaders_;
 }
 
-void FrameRecord::Flush() {
+void FrameRecord::Flush(const DrawOp* next) {
   diverged_ = true;
   const size_t held = waiting_;
   if (held == 0) return;
   // Nothing waits any more once this runs (running reads sources, which may ask again).
   waiting_ = 0;
+  if (next && next->Source() != &target_ && next->CoversAll(target_.Width(), target_.Height())) {
+    // The next call sets every pixel whatever the held ones draw.
+    ReleaseWaiting(held);
+    return;
+  }
   int64_t lastCover = -1;
   for (size_t i = 0; i < held; ++i)
     if (frame_[i]->CoversAll(target_.Width(), target_.Height())) lastCover = int64_t(i);
@@ -135,25 +134,32 @@ void FrameRecord::Flush() {
 }
 
 void FrameRecord::RestoreCheckpoint() {
-  const int w = target_.Width();
+  const int w = target_.Width(), shift = target_.BlockShift();
   const size_t rows = dirty_.size();
-  // Rows next to each other with the same columns are one change of the target.
+  // Rows next to each other with the same blocks are one change of the target per run of
+  // blocks.
   size_t y = 0;
   while (y < rows) {
-    const Span s = dirty_[y];
-    if (s.Left >= s.Right) {
+    const uint64_t blocks = dirty_[y];
+    if (blocks == 0) {
       ++y;
       continue;
     }
     size_t end = y + 1;
-    while (end < rows && dirty_[end].Left == s.Left && dirty_[end].Right == s.Right) ++end;
-    for (size_t r = y; r < end; ++r)
-      std::memcpy(target_.RawRow(int(r)) + s.Left, checkpoint_.data() + r * size_t(w) + s.Left,
-                  size_t(s.Right - s.Left) * 4);
-    target_.Changed({s.Left, int(y), s.Right, int(end)});
+    while (end < rows && dirty_[end] == blocks) ++end;
+    for (uint64_t rest = blocks; rest != 0;) {
+      const int first = std::countr_zero(rest);
+      const int run = std::countr_one(rest >> first);
+      rest = first + run >= 64 ? 0 : rest & (~uint64_t(0) << (first + run));
+      const int left = first << shift, right = std::min(w, (first + run) << shift);
+      for (size_t r = y; r < end; ++r)
+        std::memcpy(target_.RawRow(int(r)) + left,
+                    checkpoint_.data() + r * size_t(w) + size_t(left), size_t(right - left) * 4);
+      target_.Changed({left, int(y), right, int(end)});
+    }
     y = end;
   }
-  std::fill(dirty_.begin(), dirty_.end(), Span{});
+  std::fill(dirty_.begin(), dirty_.end(), 0);
 }
 
 void FrameRecord::MaybeTakeCheckpoint(size_t prefix) {
@@ -168,7 +174,7 @@ void FrameRecord::MaybeTakeCheckpoint(size_t prefix) {
   checkpoint_.assign(pixels.begin(), pixels.end());
   checkpointLength_ = prefix;
   checkpointValid_ = true;
-  std::fill(dirty_.begin(), dirty_.end(), Span{});
+  std::fill(dirty_.begin(), dirty_.end(), 0);
   steadyPrefix_ = std::numeric_limits<size_t>::max();
   steadyFrames_ = 0;
 }

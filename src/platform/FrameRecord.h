@@ -53,8 +53,9 @@ class FrameRecord {
   // Target pixels in area changed (by any means).
   void Touched(const TRect& area);
   bool HasWaiting() const { return waiting_ > 0; }
-  // Runs the held calls.
-  void Flush();
+  // Runs the held calls; next, when given, is the call that comes after them: when it covers
+  // the whole target they need not run at all.
+  void Flush(const DrawOp* next = nullptr);
   // Runs the held calls of every record (a source they read is about to change).
   static void FlushAll();
 
@@ -86,11 +87,9 @@ class FrameRecord {
   std::vector<uint32_t> checkpoint_;
   size_t checkpointLength_ = 0;
   bool checkpointValid_ = false;
-  // Per row, the columns written since the checkpoint was taken or restored.
-  struct Span {
-    int32_t Left = 0, Right = 0;
-  };
-  std::vector<Span> dirty_;
+  // Per row, the blocks of columns (Surface::ChangedBlocks) written since the checkpoint was
+  // taken or restored.
+  std::vector<uint64_t> dirty_;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ShownPicture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -29,23 +30,6 @@ size_t FirstDifference(const uint32_t* a, const uint32_t* b, size_t n) {
   return i;
 }
 
-// One past the last word in [from, n) where a and b differ (they differ at from).
-size_t LastDifference(const uint32_t* a, const uint32_t* b, size_t from, size_t n) {
-  size_t end = n;
-#if defined(__SSE2__)
-  for (; end >= from + 16; end -= 16) {
-    __m128i same = _mm_set1_epi32(-1);
-    for (size_t k = 4; k <= 16; k += 4)
-      same = _mm_and_si128(
-          same, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + end - k)),
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + end - k))));
-    if (_mm_movemask_epi8(same) != 0xFFFF) break;
-  }
-#endif
-  while (end > from && a[end - 1] == b[end - 1]) --end;
-  return end;
-}
-
 }  // namespace
 
 void JoinBands(std::vector<TRect>& bands, size_t max) {
@@ -69,7 +53,7 @@ void JoinBands(std::vector<TRect>& bands, size_t max) {
 
 std::vector<TRect> ShownPicture::Update(const Surface& picture, uint32_t* shown, size_t pitch,
                                         bool all) {
-  const int w = picture.Width(), h = picture.Height();
+  const int w = picture.Width(), h = picture.Height(), shift = picture.BlockShift();
   // Another surface, or the same at another size, may differ anywhere from what is shown.
   const bool every =
       all || picture.Id() != surfaceId_ || w != width_ || h != height_ || !FrameSkipping();
@@ -77,41 +61,78 @@ std::vector<TRect> ShownPicture::Update(const Surface& picture, uint32_t* shown,
   // have newer versions.
   (void)picture.Pixels();
   const uint64_t now = CurrentVersion();
-  std::vector<TRect> bands;
-  if (!every && picture.Version() <= seen_) return bands;
+  std::vector<TRect> rects;
+  if (!every && picture.Version() <= seen_) return rects;
+  const uint64_t everyBlock = Surface::BlockMask(0, w, shift);
+  // Which blocks of which rows differ from what is shown; they are copied on the way.
+  std::vector<uint64_t> differ(size_t(h), 0);
+  const bool blocksKnown = !every && seen_ >= picture.BlocksSince();
   for (int y = 0; y < h; ++y) {
     if (!every && picture.RowVersion(y) <= seen_) continue;
     const uint32_t* from = picture.Row(y);
     uint32_t* to = shown + size_t(y) * pitch;
-    size_t first = 0, end = size_t(w);
-    if (!all) {
-      // Where the picture tells which columns changed since before the last look, only
-      // those can differ.
-      if (!every && seen_ >= picture.ColumnsSince()) {
-        const Surface::Columns c = picture.ChangedColumns(y);
-        first = size_t(std::clamp(c.Left, 0, w));
-        end = size_t(std::clamp(c.Right, 0, w));
-        if (first >= end) continue;
-      }
-      first += FirstDifference(to + first, from + first, end - first);
-      if (first == end) continue;
-      end = LastDifference(to, from, first, end);
+    if (all) {
+      std::memcpy(to, from, size_t(w) * 4);
+      differ[size_t(y)] = everyBlock;
+      continue;
     }
-    std::memcpy(to + first, from + first, (end - first) * 4);
-    const TRect row{int32_t(first), y, int32_t(end), y + 1};
-    if (!bands.empty() && bands.back().Bottom == y) {
-      TRect& b = bands.back();
-      b = {std::min(b.Left, row.Left), b.Top, std::max(b.Right, row.Right), y + 1};
-    } else {
-      bands.push_back(row);
+    // Where the picture tells which blocks changed since before the last look, only those
+    // can differ.
+    uint64_t candidates = blocksKnown ? picture.ChangedBlocks(y) : everyBlock;
+    uint64_t found = 0;
+    while (candidates != 0) {
+      const int b = std::countr_zero(candidates);
+      candidates &= candidates - 1;
+      const size_t left = size_t(b) << shift, right = std::min(size_t(w), size_t(b + 1) << shift);
+      if (FirstDifference(to + left, from + left, right - left) == right - left) continue;
+      std::memcpy(to + left, from + left, (right - left) * 4);
+      found |= uint64_t(1) << b;
     }
+    differ[size_t(y)] = found;
   }
-  JoinBands(bands, kMaxBands);
+  // Rows next to each other form a band; within a band, columns far apart are rectangles of
+  // their own.
+  for (int y = 0; y < h;) {
+    if (differ[size_t(y)] == 0) {
+      ++y;
+      continue;
+    }
+    int end = y;
+    uint64_t blocks = 0;
+    while (end < h && differ[size_t(end)] != 0) blocks |= differ[size_t(end++)];
+    // Gaps of a block or two are sent along: a request costs more than their pixels.
+    for (uint64_t rest = blocks; rest != 0;) {
+      const int first = std::countr_zero(rest);
+      int last = first;
+      for (int b = first + 1; b < 64; ++b) {
+        if (!(blocks >> b & 1)) continue;
+        if (b - last > kJoinedGapBlocks + 1) break;
+        last = b;
+      }
+      rects.push_back({first << shift, y, std::min(w, (last + 1) << shift), end});
+      rest = last >= 63 ? 0 : rest & (~uint64_t(0) << (last + 1));
+    }
+    y = end;
+  }
+  if (rects.size() > kMaxBands) {
+    // Too many requests: one rectangle a band, then the nearest bands joined.
+    std::vector<TRect> bands;
+    for (const TRect& r : rects) {
+      if (!bands.empty() && bands.back().Top == r.Top) {
+        TRect& b = bands.back();
+        b = {std::min(b.Left, r.Left), b.Top, std::max(b.Right, r.Right), b.Bottom};
+      } else {
+        bands.push_back(r);
+      }
+    }
+    JoinBands(bands, kMaxBands);
+    rects = std::move(bands);
+  }
   surfaceId_ = picture.Id();
   width_ = w;
   height_ = h;
   seen_ = now;
-  return bands;
+  return rects;
 }
 
 }  // namespace platform

@@ -3,13 +3,14 @@
 // headless window keep their copy through this class.
 //
 // Only the rows that changed on the picture since the last update (by the surface's row
-// versions, platform/Surface.h) are compared; every row when the picture is another surface
-// than last time, when its size changed, or when frame skipping is off. Of a compared row,
-// the words from the first to the last one that differ are copied. When the holder asks for
-// all of it (its copy is new, or the window lost what it showed), every row is copied. The changed
-// places come back as at most kMaxBands rectangles (each one a request to the window system): rows
-// next to each other form one band, and the bands closest to each other are joined until there are
-// few enough.
+// versions, platform/Surface.h) are compared, and of those only the blocks of columns that
+// changed; every row when the picture is another surface than last time, when its size
+// changed, or when frame skipping is off. Blocks that differ are copied. When the holder
+// asks for all of it (its copy is new, or the window lost what it showed), every row is
+// copied. The changed places come back as rectangles, each a request to the window system:
+// rows next to each other form a band, and in a band the columns that changed, with gaps of
+// up to kJoinedGapBlocks blocks sent along. Beyond kMaxBands rectangles, each band becomes
+// one and the bands closest to each other are joined until there are few enough.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,8 @@ namespace platform {
 
 class ShownPicture {
  public:
-  static constexpr size_t kMaxBands = 8;
+  static constexpr size_t kMaxBands = 16;
+  static constexpr int kJoinedGapBlocks = 2;
 
   // Brings shown (rows of pitch words, at least the picture's size) up to date with the
   // picture and returns the rectangles, in picture pixels, that changed (all of it when all

@@ -51,9 +51,11 @@ void CopyBlock(const LockedRect& to, int x, int y, const Surface& src, const TRe
   // through a temporary.
   const bool bottomUp = same && y > s.Top;
   std::vector<uint32_t> tmp;
+  const uint32_t* first = src.Row(s.Top) + s.Left;
+  const size_t pitch = size_t(src.Width());
   for (int i = 0; i < h; ++i) {
     const int row = bottomUp ? h - 1 - i : i;
-    const uint32_t* from = src.Row(s.Top + row) + s.Left;
+    const uint32_t* from = first + size_t(row) * pitch;
     if (same && y == s.Top) {
       tmp.assign(from, from + w);
       from = tmp.data();
@@ -152,7 +154,16 @@ Surface::Surface(int width, int height)
       id_(NewVersion()),
       version_(id_),
       rowVersions_(size_t(height_), id_),
-      changedColumns_(size_t(height_)) {}
+      blockShift_(4),
+      changedBlocks_(size_t(height_), 0) {
+  while ((64 << blockShift_) < width_) ++blockShift_;
+}
+
+uint64_t Surface::BlockMask(int left, int right, int shift) {
+  if (left >= right) return 0;
+  const int first = left >> shift, last = (right - 1) >> shift;
+  return (~uint64_t(0) >> (63 - last)) & (~uint64_t(0) << first);
+}
 
 Surface::~Surface() {
   // Recorded calls still waiting to copy from this surface run while it is here.
@@ -176,15 +187,8 @@ void Surface::BeforeChange() const {
 void Surface::Changed(const TRect& area) {
   version_ = NewVersion();
   std::fill(rowVersions_.begin() + area.Top, rowVersions_.begin() + area.Bottom, version_);
-  for (int y = area.Top; y < area.Bottom; ++y) {
-    Columns& c = changedColumns_[size_t(y)];
-    if (c.Left >= c.Right) {
-      c = {area.Left, area.Right};
-    } else {
-      c.Left = std::min(c.Left, area.Left);
-      c.Right = std::max(c.Right, area.Right);
-    }
-  }
+  const uint64_t blocks = BlockMask(area.Left, area.Right, blockShift_);
+  for (int y = area.Top; y < area.Bottom; ++y) changedBlocks_[size_t(y)] |= blocks;
   if (record_) record_->Touched(area);
 }
 
@@ -346,14 +350,14 @@ uint64_t Surface::RowVersion(int y) const {
   return rowVersions_[size_t(y)];
 }
 
-Surface::Columns Surface::ChangedColumns(int y) const {
+uint64_t Surface::ChangedBlocks(int y) const {
   Settle();
-  return changedColumns_[size_t(y)];
+  return changedBlocks_[size_t(y)];
 }
 
 void Surface::BeginFrame() {
-  columnsSince_ = CurrentVersion();
-  std::fill(changedColumns_.begin(), changedColumns_.end(), Columns{});
+  blocksSince_ = CurrentVersion();
+  std::fill(changedBlocks_.begin(), changedBlocks_.end(), 0);
   if (!FrameSkipping()) {
     record_.reset();
     return;

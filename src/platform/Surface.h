@@ -108,13 +108,15 @@ class Surface {
   uint64_t Id() const { return id_; }
   uint64_t Version() const { return version_; }
   uint64_t RowVersion(int y) const;
-  // The columns [Left, Right) of row y that changed at versions after ColumnsSince(); the
-  // columns are gathered anew from every BeginFrame on.
-  struct Columns {
-    int32_t Left = 0, Right = 0;
-  };
-  Columns ChangedColumns(int y) const;
-  uint64_t ColumnsSince() const { return columnsSince_; }
+  // Where in a row it changed, in blocks of columns: bit b of ChangedBlocks(y) stands for
+  // columns [b << BlockShift(), (b + 1) << BlockShift()) of row y and is set when one of them
+  // changed at a version after BlocksSince(). Gathered anew from every BeginFrame on; a
+  // surface has at most 64 blocks a row (16 columns each up to 1024 columns).
+  int BlockShift() const { return blockShift_; }
+  uint64_t ChangedBlocks(int y) const;
+  uint64_t BlocksSince() const { return blocksSince_; }
+  // The blocks of row columns [left, right) for a surface of this block shift.
+  static uint64_t BlockMask(int left, int right, int shift);
 
   // See Frames above. BeginFrame starts recording this surface's frames (when FrameSkipping
   // is on); EndFrame brings the pixels to the frame's picture.
@@ -155,8 +157,9 @@ class Surface {
   TRect lockedRect_;
   uint64_t id_, version_;
   std::vector<uint64_t> rowVersions_;
-  std::vector<Columns> changedColumns_;
-  uint64_t columnsSince_ = 0;
+  int blockShift_;
+  std::vector<uint64_t> changedBlocks_;
+  uint64_t blocksSince_ = 0;
   // Recorded operations waiting to copy from this surface.
   mutable int waitingReaders_ = 0;
   std::unique_ptr<FrameRecord> record_;

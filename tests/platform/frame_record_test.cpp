@@ -338,13 +338,16 @@ TEST(FrameRecord, AMovingSpriteChangesOnlyItsOldAndNewRows) {
     const bool moved = (y >= 15 && y < 15 + spriteH) || (y >= 30 && y < 30 + spriteH);
     EXPECT_EQ(recorded.RowVersion(y) != versions[size_t(y)], moved) << "row " << y;
   }
+  // The window gets the band of the two places, and not the width of the picture.
   ASSERT_FALSE(rects.empty());
+  int area = 0;
   for (const TRect& r : rects) {
     EXPECT_GE(r.Top, 15);
     EXPECT_LE(r.Bottom, 30 + spriteH);
-    EXPECT_GE(r.Left, 20);
-    EXPECT_LE(r.Right, 20 + world.sources[1]->Width());
+    EXPECT_LE(r.Left, 20);
+    area += r.Width() * r.Height();
   }
+  EXPECT_LT(area, (30 + spriteH - 15) * kW / 2);
 }
 
 // With frame skipping off, surfaces draw every call at once and record nothing.

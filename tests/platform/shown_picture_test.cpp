@@ -1,5 +1,6 @@
 // The copy of what a window shows (platform/ShownPicture.h): brought up to date from the
-// program's picture, it reports the places that changed and only those.
+// program's picture, it reports rectangles that hold every changed pixel, and no more
+// requests than it may.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,34 +13,37 @@ namespace {
 using platform::ShownPicture;
 using platform::Surface;
 
-constexpr int kW = 40, kH = 30;
-
 void Paint(Surface& s, const TRect& r, uint32_t pixel) {
   s.Blt(&r, nullptr, nullptr, platform::BLT_COLORFILL, pixel);
 }
 
+bool Covers(const std::vector<TRect>& rects, int x, int y) {
+  for (const TRect& r : rects)
+    if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return true;
+  return false;
+}
+
 }  // namespace
 
-TEST(ShownPicture, ReportsTheChangedPlacesAndCopiesThem) {
+TEST(ShownPicture, ReportsRectanglesHoldingEveryChangedPixel) {
+  constexpr int kW = 400, kH = 30;
   struct Case {
     const char* what;
     std::vector<std::pair<TRect, uint32_t>> paint;  // after the first update
-    std::vector<TRect> want;
+    std::vector<TPoint> notCovered;                 // places that must not be sent again
   };
   const std::vector<Case> cases = {
       {"nothing drawn", {}, {}},
       {"the same pixels drawn again", {{{0, 0, kW, kH}, 7}}, {}},
-      {"one pixel", {{{5, 6, 6, 7}, 9}}, {{5, 6, 6, 7}}},
-      // A drawn rectangle whose edges repeat what was there: only the words that differ.
+      {"one pixel", {{{5, 6, 6, 7}, 9}}, {{5, 5}, {5, 7}, {200, 6}}},
+      // A box drawn over pixels partly the same: only the rows that differ.
       {"a box over pixels partly the same",
        {{{10, 10, 20, 14}, 7}, {{12, 11, 15, 13}, 3}},
-       {{12, 11, 15, 13}}},
-      {"rows next to each other are one band",
-       {{{2, 3, 4, 5}, 1}, {{30, 5, 31, 6}, 2}},
-       {{2, 3, 31, 6}}},
-      {"rows apart are two",
-       {{{2, 3, 4, 5}, 1}, {{30, 20, 31, 21}, 2}},
-       {{2, 3, 4, 5}, {30, 20, 31, 21}}},
+       {{12, 10}, {12, 13}}},
+      {"two changes far apart in the same rows",
+       {{{2, 3, 6, 5}, 1}, {{390, 4, 395, 6}, 2}},
+       {{200, 4}, {100, 3}, {300, 5}}},
+      {"rows apart", {{{2, 3, 4, 5}, 1}, {{30, 20, 31, 21}, 2}}, {{2, 10}, {30, 10}}},
   };
   for (const Case& c : cases) {
     Surface picture(kW, kH);
@@ -47,38 +51,58 @@ TEST(ShownPicture, ReportsTheChangedPlacesAndCopiesThem) {
     ShownPicture shown;
     std::vector<uint32_t> copy(size_t(kW) * kH, 0u);
     const std::vector<TRect> first = shown.Update(picture, copy.data(), kW, false);
-    ASSERT_EQ(first, (std::vector<TRect>{{0, 0, kW, kH}})) << c.what << ": a new picture";
+    ASSERT_FALSE(first.empty()) << c.what << ": a new picture is shown";
+    const std::vector<uint32_t> before = copy;
     for (const auto& [r, pixel] : c.paint) Paint(picture, r, pixel);
-    EXPECT_EQ(shown.Update(picture, copy.data(), kW, false), c.want) << c.what;
+    const std::vector<TRect> rects = shown.Update(picture, copy.data(), kW, false);
     EXPECT_EQ(copy, picture.Pixels()) << c.what;
+    EXPECT_LE(rects.size(), ShownPicture::kMaxBands) << c.what;
+    bool any = false;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const size_t i = size_t(y) * kW + size_t(x);
+        if (before[i] == copy[i]) continue;
+        any = true;
+        EXPECT_TRUE(Covers(rects, x, y)) << c.what << ": (" << x << ", " << y << ") not sent";
+      }
+    EXPECT_EQ(any, !rects.empty()) << c.what << ": requests without a change, or none with one";
+    for (const TPoint& p : c.notCovered)
+      EXPECT_FALSE(Covers(rects, p.X, p.Y)) << c.what << ": (" << p.X << ", " << p.Y << ") sent";
   }
 }
 
 // Many changed places are joined, nearest first, into at most kMaxBands requests.
 TEST(ShownPicture, ManyBandsAreJoinedNearestFirst) {
-  Surface picture(kW, 100);
+  constexpr int kW = 40;
+  // One-row changes 8 rows apart, except two pairs only 2 rows apart, four more than the
+  // requests allowed.
+  std::vector<int> rows;
+  for (size_t i = 0; i < ShownPicture::kMaxBands + 4; ++i) rows.push_back(int(i) * 8);
+  rows[3] = rows[2] + 2;
+  rows[9] = rows[8] + 2;
+  const int h = rows.back() + 8;
+  Surface picture(kW, h);
   ShownPicture shown;
-  std::vector<uint32_t> copy(size_t(kW) * 100, 0u);
+  std::vector<uint32_t> copy(size_t(kW) * size_t(h), 0u);
   shown.Update(picture, copy.data(), kW, false);
-  // Twelve one-row changes, 8 rows apart, except two pairs that are only 2 rows apart.
-  const std::vector<int> rows = {0, 8, 16, 18, 26, 34, 42, 50, 52, 60, 68, 76};
   for (int y : rows) Paint(picture, {1, y, 2, y + 1}, 5);
   const std::vector<TRect> bands = shown.Update(picture, copy.data(), kW, false);
   ASSERT_EQ(bands.size(), ShownPicture::kMaxBands);
   EXPECT_EQ(copy, picture.Pixels());
-  // The two close pairs first, then the equal gaps from the top.
-  EXPECT_EQ(bands[0], (TRect{1, 0, 2, 19}));
-  EXPECT_EQ(bands[1], (TRect{1, 26, 2, 27}));
-  EXPECT_EQ(bands[4], (TRect{1, 50, 2, 53}));
-  int covered = 0;
-  for (int y : rows)
-    for (const TRect& b : bands) covered += y >= b.Top && y < b.Bottom;
-  EXPECT_EQ(covered, int(rows.size())) << "every changed row is in a band";
+  for (int y : rows) EXPECT_TRUE(Covers(bands, 1, y)) << "row " << y;
+  auto together = [&](int a, int b) {
+    for (const TRect& r : bands)
+      if (Covers({r}, 1, a)) return Covers({r}, 1, b);
+    return false;
+  };
+  EXPECT_TRUE(together(rows[2], rows[3])) << "the close pairs are joined first";
+  EXPECT_TRUE(together(rows[8], rows[9]));
 }
 
 // What is compared: after an update, only rows drawn on since; every row of another surface
 // or when asked for all of it (the window lost what it showed), even where nothing changed.
 TEST(ShownPicture, ComparesTheRowsDrawnOnAndEveryRowOfANewPicture) {
+  constexpr int kW = 40, kH = 30;
   Surface a(kW, kH), b(kW, kH);
   Paint(a, a.Bounds(), 1);
   Paint(b, b.Bounds(), 1);
@@ -89,7 +113,9 @@ TEST(ShownPicture, ComparesTheRowsDrawnOnAndEveryRowOfANewPicture) {
   copy[size_t(3) * kW + 3] = 99;
   EXPECT_TRUE(shown.Update(a, copy.data(), kW, false).empty());
   // ...another surface is compared everywhere...
-  EXPECT_EQ(shown.Update(b, copy.data(), kW, false), (std::vector<TRect>{{3, 3, 4, 4}}));
+  const std::vector<TRect> other = shown.Update(b, copy.data(), kW, false);
+  EXPECT_TRUE(Covers(other, 3, 3));
+  for (const TRect& r : other) EXPECT_EQ(r.Height(), 1) << "only row 3 differs";
   copy[size_t(4) * kW + 4] = 99;
   // ...and "all" copies every row.
   EXPECT_EQ(shown.Update(b, copy.data(), kW, true), (std::vector<TRect>{{0, 0, kW, kH}}));
