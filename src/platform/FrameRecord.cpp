@@ -30,7 +30,11 @@ class FrameRecord::Opaque : public DrawOp {
 };
 
 FrameRecord::FrameRecord(Surface& target)
-    : target_(target), dirty_(size_t(std::max(target.Height(), 0)), 0) {
+    : target_(target),
+      // The checkpoint's memory is taken at once: the process is the same size whether the
+      // frames have given a checkpoint yet or not.
+      checkpoint_(size_t(std::max(target.Width(), 0)) * size_t(std::max(target.Height(), 0)), 0),
+      dirty_(size_t(std::max(target.Height(), 0)), 0) {
   Records().push_back(this);
 }
 
@@ -170,8 +174,7 @@ void FrameRecord::MaybeTakeCheckpoint(size_t prefix) {
   if (checkpointValid_ && (prefix <= checkpointLength_ || steadyFrames_ < kFramesToReplace)) return;
   if (!checkpointValid_ && steadyFrames_ < kFramesToTake) return;
   target_.Allocate();
-  const std::vector<uint32_t>& pixels = target_.pixels_;
-  checkpoint_.assign(pixels.begin(), pixels.end());
+  std::copy(target_.pixels_.begin(), target_.pixels_.end(), checkpoint_.begin());
   checkpointLength_ = prefix;
   checkpointValid_ = true;
   std::fill(dirty_.begin(), dirty_.end(), 0);

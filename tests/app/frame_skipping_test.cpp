@@ -41,6 +41,8 @@ struct Shown {
 class Player {
  public:
   Player() {
+    // The process is set up as the program sets up its own.
+    SetUpProgramMemory();
     platform::UseHeadlessPlatform();
     ResetProgramState();
     SettingsFileName = folder_ / "Config.cfg";
