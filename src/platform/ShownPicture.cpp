@@ -84,9 +84,17 @@ std::vector<TRect> ShownPicture::Update(const Surface& picture, uint32_t* shown,
       const int b = std::countr_zero(candidates);
       candidates &= candidates - 1;
       const size_t left = size_t(b) << shift, right = std::min(size_t(w), size_t(b + 1) << shift);
-      if (FirstDifference(to + left, from + left, right - left) == right - left) continue;
+      if (FirstDifference(to + left, from + left, right - left) != right - left)
+        found |= uint64_t(1) << b;
+    }
+    // The blocks that differ, copied a run at a time.
+    for (uint64_t rest = found; rest != 0;) {
+      const int first = std::countr_zero(rest);
+      const int run = std::countr_one(rest >> first);
+      rest = first + run >= 64 ? 0 : rest & (~uint64_t(0) << (first + run));
+      const size_t left = size_t(first) << shift;
+      const size_t right = std::min(size_t(w), size_t(first + run) << shift);
       std::memcpy(to + left, from + left, (right - left) * 4);
-      found |= uint64_t(1) << b;
     }
     differ[size_t(y)] = found;
   }
