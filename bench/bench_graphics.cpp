@@ -7,7 +7,8 @@
 // side by side with SDL2's SDL_BlitSurface with a colour key on the same pixels and with a
 // plain memcpy of the same rows: once with the sprite and its place in the cache (the same
 // sprite drawn at the same place again and again), once cold (each draw takes the next of
-// 512 copies of the sprite, 8 MB or more, to the next place on the back surface).
+// 512 copies of the sprite, 8 MB or more, to the next place on the back surface). The keyed
+// row copy alone, for each instruction set it is built for, beside the select it replaced.
 //
 // The pack is "Data/Data.pp" in the current folder (run from build/game), or the one given
 // by --pack=PATH, or the one in ../game next to this program's folder.
@@ -19,12 +20,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "PackOption.h"
 #include "gfx/Graphics.h"
 #include "gfx/Sprites.h"
+#include "platform/KeyedCopy.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -211,20 +214,65 @@ BENCHMARK(BM_SdlBlitSurfaceColorKey)->ArgsProduct({{kEffect, kGun}, {kWarm, kCol
 void BM_MemcpyRows(benchmark::State& state) {
   const SpriteSet set(int(state.range(0)), int(state.range(1)));
   platform::Surface back(800, 600);
+  platform::LockedRect to;
+  back.Lock(nullptr, to);
   const platform::Surface& first = *set.images[0];
   const size_t bytes = size_t(first.Width()) * 4;
   size_t k = 0;
   for (auto _ : state) {
     const platform::Surface& img = *set.images[k];
+    const uint32_t* from = img.Pixels().data();
     const TPoint at = set.places[k];
     for (int y = 0; y < img.Height(); ++y)
-      std::memcpy(back.Row(at.Y + y) + at.X, img.Row(y), bytes);
+      std::memcpy(to.Row(at.Y + y) + at.X, from + size_t(y) * size_t(img.Width()), bytes);
     benchmark::ClobberMemory();
     if (++k == set.size()) k = 0;
   }
+  back.Unlock();
   SetSpriteLabel(state, first);
 }
 BENCHMARK(BM_MemcpyRows)->ArgsProduct({{kEffect, kGun}, {kWarm, kCold}});
+
+// The keyed row copy alone, kernel by kernel, on the same rows as BM_MemcpyRows: the select
+// the surfaces used before (one word at a time, vectorised by the compiler for SSE2, as
+// Surface.cpp was built), and each kernel of platform/KeyedCopy.h this processor runs; the
+// one marked "chosen" is the one the program uses.
+__attribute__((noinline, optimize("O3"))) void SelectBefore(uint32_t* to, const uint32_t* from,
+                                                            size_t n, uint32_t key) {
+  for (size_t k = 0; k < n; ++k) to[k] = from[k] == key ? to[k] : from[k];
+}
+
+void BM_KeyedCopyRows(benchmark::State& state) {
+  const SpriteSet set(int(state.range(0)), int(state.range(1)));
+  const std::span<const platform::KeyedCopyKernel> kernels = platform::KeyedCopyKernels();
+  const int which = int(state.range(2));  // -1: the select before
+  if (which >= int(kernels.size()) || (which >= 0 && !kernels[size_t(which)].Supported)) {
+    state.SkipWithError("this processor does not run the kernel");
+    return;
+  }
+  const platform::KeyedCopyFn copy = which < 0 ? SelectBefore : kernels[size_t(which)].Copy;
+  platform::Surface back(800, 600);
+  platform::LockedRect to;
+  back.Lock(nullptr, to);
+  size_t k = 0;
+  for (auto _ : state) {
+    const platform::Surface& img = *set.images[k];
+    const uint32_t* from = img.Pixels().data();
+    const TPoint at = set.places[k];
+    for (int y = 0; y < img.Height(); ++y)
+      copy(to.Row(at.Y + y) + at.X, from + size_t(y) * size_t(img.Width()), size_t(img.Width()),
+           KEY_PIXEL);
+    benchmark::ClobberMemory();
+    if (++k == set.size()) k = 0;
+  }
+  back.Unlock();
+  SetSpriteLabel(state, *set.images[0]);
+  const std::string name = which < 0 ? "select before" : kernels[size_t(which)].Name;
+  const bool chosen = which >= 0 && &kernels[size_t(which)] == &platform::ChosenKeyedCopy();
+  state.SetLabel(name + (chosen ? " (chosen), " : ", ") +
+                 (state.range(1) == kCold ? "cold" : "warm"));
+}
+BENCHMARK(BM_KeyedCopyRows)->ArgsProduct({{kEffect, kGun}, {kWarm, kCold}, {-1, 1, 2, 3}});
 
 }  // namespace
 

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Measures what the running game costs in a virtual X server with a window manager, as a
-# player meets it: the time from starting the program to its first frame on screen, its
-# resident size 5 seconds after the start, and the CPU time it uses over 10 seconds in each
-# of three screens - the main menu, a game in progress and the pause screen - as a
-# percentage of one core (with its resident size at the end of each).
+# Measures what the running game costs in a virtual X server (Xvfb, 1024 x 768, no hardware
+# OpenGL) with a window manager, as a player meets it: the time from starting the program to
+# its first frame on screen, its resident size 5 seconds after the start and at the end, and
+# the CPU time over 10 seconds on each of these screens, as a share of one core, for the game
+# and the X server together (the X server does the copying of every frame sent to it):
+#
+#   menu    the main menu, nothing moving
+#   game    a game in the 800 x 600 window, played with keys held: fire (right Control),
+#           the gun turning (Up), the ship sailing left and right in turn
+#   pause   the pause screen over the game
+#   dialog  the "Exit game?" question over the game
+#   full    the same game in full screen (the picture scaled to 1024 x 768), keys held
 #
 # With several build folders the runs take turns (ROUNDS rounds, default 3 for several
-# folders, 1 for one), so that they compare in the same conditions, and the median of each
-# folder is printed last.
+# folders, 1 for one), so that they compare in the same conditions; the medians of each
+# folder are printed last, side by side.
 # Usage: scripts/measure-cpu.sh [build folder ...]   (default: build)
 # SECONDS_MEASURED changes the 10 seconds. The game runs with SDL's dummy audio output
 # unless SDL_AUDIODRIVER says otherwise, so that the mixer works as on a machine with a
@@ -21,20 +28,25 @@ seconds="${SECONDS_MEASURED:-10}"
 for tool in Xvfb openbox wmctrl xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (bash scripts/deps.sh)" >&2; exit 1; }
 done
+for f in "${folders[@]}"; do
+  [ -x "$f/game/korvane" ] || { echo "no program at $f/game/korvane (build it first)" >&2; exit 1; }
+done
 
 source tests/e2e/lib/x11.sh
+export X_SCREEN=1024x768x24
 trap stop_x EXIT
 
-rss() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$GAME_PID/status"; }
-ticks() { awk '{print $14 + $15}' "/proc/$GAME_PID/stat"; }
 hz=$(getconf CLK_TCK)
-cpu_over() {  # seconds -> "cpu% rss_mb"
-  local a b t0 t1
-  a=$(ticks) t0=$(date +%s.%N)
+rss() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$GAME_PID/status"; }
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU of the game and of the X server over $1 seconds, each as a share of one core: "game x".
+cpu_over() {
+  local g0 x0 g1 x1 t0 t1
+  g0=$(ticks "$GAME_PID") x0=$(ticks "$X_PID") t0=$(date +%s.%N)
   sleep "$1"
-  b=$(ticks) t1=$(date +%s.%N)
-  awk -v a="$a" -v b="$b" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v m="$(rss)" \
-    'BEGIN { printf "%.2f %s", 100 * (b - a) / hz / (t1 - t0), m }'
+  g1=$(ticks "$GAME_PID") x1=$(ticks "$X_PID") t1=$(date +%s.%N)
+  awk -v g0="$g0" -v g1="$g1" -v x0="$x0" -v x1="$x1" -v hz="$hz" -v t0="$t0" -v t1="$t1" \
+    'BEGIN { d = (t1 - t0) * hz; printf "%.2f %.2f", 100 * (g1 - g0) / d, 100 * (x1 - x0) / d }'
 }
 # The program's own report of its first frame on screen, in ns of the real-time clock.
 first_frame() { sed -n 's/^korvane: first frame at \([0-9]*\) ns$/\1/p' "$GAME_ERR" | grep .; }
@@ -42,11 +54,34 @@ sleep_until() {  # seconds after $1 (ns of the real-time clock)
   awk -v s="$2" -v t0="$1" -v now="$(date +%s%N)" 'BEGIN { d = s - (now - t0) / 1e9; if (d > 0) system("sleep " d) }'
 }
 
-# One run of one build: prints "startup_ms rss5_mb menu_cpu menu_mb game_cpu game_mb
-# pause_cpu pause_mb".
+# Keys held as a player holds them: fire and the gun turning all the time, the ship sailing
+# left and right in turn (a second and a half each way), until the process is ended.
+SAILOR_PID=""
+hold_keys() {
+  xdotool keydown Control_R Up
+  (
+    trap 'xdotool keyup Left Right 2>/dev/null; exit 0' TERM
+    while :; do
+      xdotool keydown Left; sleep 1.5; xdotool keyup Left
+      xdotool keydown Right; sleep 1.5; xdotool keyup Right
+    done
+  ) &
+  SAILOR_PID=$!
+}
+release_keys() {
+  if [ -n "$SAILOR_PID" ]; then
+    kill "$SAILOR_PID" 2>/dev/null || true
+    wait "$SAILOR_PID" 2>/dev/null || true
+    SAILOR_PID=""
+  fi
+  xdotool keyup Control_R Up Left Right 2>/dev/null || true
+}
+
+# One run of one build: prints "startup_ms rss5_mb rss_end_mb" and then the game's and the X
+# server's share for menu, game, pause, dialog and full.
 measure() {
-  local bin t0 first rss5 menu game pause
-  trap stop_x EXIT  # measure runs in a subshell of its own
+  local bin t0 first rss5 menu game pause dialog full
+  trap 'release_keys; stop_x' EXIT  # measure runs in a subshell of its own
   bin="$(realpath "$1")/game/korvane"
   RUN_COPY="$(mktemp -d)"
   cp -r "$1/game/Data" "$1/game/sound" "$RUN_COPY/"
@@ -61,24 +96,48 @@ measure() {
   wait_for 10 "the Korvane window" game_window
   WID="$(game_window)"
   xdotool windowactivate --sync "$WID" 2>/dev/null || true
+  xdotool key space   # the intro's first part: on to the main menu
   sleep_until "$t0" 5
   rss5=$(rss)
-  xdotool key space   # leave the intro
   sleep 1
   menu=$(cpu_over "$seconds")
   xdotool key Return  # New game: the sail-in and the banner take 3 seconds
   sleep 4
+  hold_keys
+  sleep 1
   game=$(cpu_over "$seconds")
+  release_keys
   xdotool key p       # the pause screen
   sleep 1
   pause=$(cpu_over "$seconds")
+  xdotool key p Escape  # back to the game, then its "Exit game?" question
+  sleep 1
+  dialog=$(cpu_over "$seconds")
+  xdotool key Escape  # back to the game, and full screen
+  sleep 0.5
+  xdotool key alt+Return
+  sleep 2
+  hold_keys
+  sleep 1
+  full=$(cpu_over "$seconds")
+  release_keys
+  echo "$(((first - t0) / 1000000)) $rss5 $(rss) $menu $game $pause $dialog $full"
   stop_x
-  echo "$(((first - t0) / 1000000)) $rss5 $menu $game $pause"
 }
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-report() {  # label and the eight figures
-  printf "%-20s start-up %4s ms, %5s MB after 5 s | menu %5.2f%% %5s MB | game %5.2f%% %5s MB | pause %5.2f%% %5s MB\n" "$@"
+screens=(menu game pause dialog full)
+report() {  # label and the thirteen figures
+  local label="$1"
+  shift
+  printf "%-24s start-up %4s ms, %5s MB after 5 s, %5s MB at the end\n" "$label" "$1" "$2" "$3"
+  shift 3
+  local s
+  for s in "${screens[@]}"; do
+    printf "  %-7s %6.2f%% (game %5.2f%% + X server %5.2f%%)\n" "$s" \
+      "$(awk -v a="$1" -v b="$2" 'BEGIN { print a + b }')" "$1" "$2"
+    shift 2
+  done
 }
 
 declare -A results
@@ -86,17 +145,42 @@ for ((r = 1; r <= rounds; r++)); do
   for f in "${folders[@]}"; do
     line="$(measure "$f")"
     # shellcheck disable=SC2086
-    report "$f" $line
+    report "$f (run $r)" $line
     results[$f]+="$line"$'\n'
   done
 done
-if ((rounds > 1)); then
-  echo "median of $rounds runs (CPU as a share of one core over ${seconds}s):"
-  for f in "${folders[@]}"; do
-    m=()
-    for col in 1 2 3 4 5 6 7 8; do
-      m+=("$(printf '%s' "${results[$f]}" | awk -v c=$col '{print $c}' | median)")
-    done
-    report "$f" "${m[@]}"
+
+columns=13
+declare -A med
+for f in "${folders[@]}"; do
+  for ((c = 1; c <= columns; c++)); do
+    med[$f,$c]="$(printf '%s' "${results[$f]}" | awk -v c=$c '{print $c}' | median)"
   done
-fi
+  for ((i = 0; i < ${#screens[@]}; i++)); do
+    med[$f,total$i]="$(printf '%s' "${results[$f]}" | awk -v g=$((4 + 2 * i)) '{print $g + $(g + 1)}' | median)"
+  done
+done
+echo
+echo "medians of $rounds run(s); CPU as a share of one core over ${seconds} s: game and X server"
+echo "together (the game's and the X server's own medians in brackets)"
+printf "%-16s" ""
+for f in "${folders[@]}"; do printf " %24s" "$f"; done
+echo
+row() {  # label, then how to print a folder's figure
+  printf "%-16s" "$1"
+  for f in "${folders[@]}"; do printf " %24s" "$("$2" "$f")"; done
+  echo
+}
+startup() { echo "${med[$1,1]} ms"; }
+rss5() { echo "${med[$1,2]} MB"; }
+rss_end() { echo "${med[$1,3]} MB"; }
+row "start-up" startup
+row "resident at 5 s" rss5
+row "resident at end" rss_end
+for i in "${!screens[@]}"; do
+  share() {
+    awk -v t="${med[$1,total$i]}" -v a="${med[$1,$((4 + 2 * i))]}" -v b="${med[$1,$((5 + 2 * i))]}" \
+      'BEGIN { printf "%.2f%% (%.2f + %.2f)", t, a, b }'
+  }
+  row "${screens[$i]}" share
+done

@@ -132,9 +132,7 @@ void TForm1::FormCloseQuery(bool& CanClose) {
     case 35:  // send prompt
       CanClose = false;
       return;
-    default:
-      CanClose = AllowClose;
-      ScreenState = 7;  // exit confirmation
+    default: CanClose = AllowClose; ScreenState = 7;  // exit confirmation
   }
 }
 
@@ -265,7 +263,8 @@ void TForm1::SetupDisplay() {
 
 HRESULT TForm1::ClearBackSurface() {
   if (!FBackSurface) return DDERR_SURFACELOST;
-  return FBackSurface->Blt(nullptr, nullptr, nullptr, platform::BLT_COLORFILL | platform::BLT_WAIT, 0);
+  return FBackSurface->Blt(nullptr, nullptr, nullptr, platform::BLT_COLORFILL | platform::BLT_WAIT,
+                           0);
 }
 
 int TForm1::RestoreSurfaces() {
@@ -288,8 +287,13 @@ int TForm1::RenderFrame() {
   int result = 0;
   CheckTune();
   if (uint32_t(FFrameStart - FLastFrameEnd) <= 5) return 0;
+  // The back surface records the frame's drawing calls, so that work whose result it holds
+  // already is skipped (platform/FrameRecord.h); the frame is composed as always.
+  platform::SurfacePtr back = FBackSurface;
+  if (back) back->BeginFrame();
   if (FAILED(ClearBackSurface())) result = RestoreSurfaces();
   DrawScreen();
+  if (back) back->EndFrame();
   // The window stands for the primary surface: the back surface goes to it directly, in
   // both modes. (A copy into FPrimary first would cost a pass over the whole frame and show
   // nothing more; FPrimary keeps its part in the restore path, and a lost one shows nothing.)
@@ -299,7 +303,8 @@ int TForm1::RenderFrame() {
 }
 
 void TForm1::TakeSnapshot() {
-  if (FSnapshot && FBackSurface) FSnapshot->BltFast(0, 0, FBackSurface.get(), nullptr, platform::BLTFAST_WAIT);
+  if (FSnapshot && FBackSurface)
+    FSnapshot->BltFast(0, 0, FBackSurface.get(), nullptr, platform::BLTFAST_WAIT);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+
+#include "platform/DrawOp.h"
 
 using platform::LockedRect;
 using platform::Surface;
@@ -34,6 +37,93 @@ bool FitsFastPath(int64_t first, int64_t last) {
          last <= kFastOffsetLimit;
 }
 
+// One rotated draw as a drawing operation of the target surface: a pure function of its
+// parameters and of the source block's pixels.
+class RotatedOp : public platform::DrawOp {
+ public:
+  RotatedOp(const Surface* src, const TRect& block, const TPoint& centre, long double angle,
+            uint16_t x, uint16_t y)
+      : src_(src),
+        srcVersion_(src->Version()),
+        block_(block),
+        centre_(centre),
+        angle_(angle),
+        x_(x),
+        y_(y) {}
+
+  bool SameAs(const platform::DrawOp& other) const override {
+    const auto* o = dynamic_cast<const RotatedOp*>(&other);
+    // The source's address is compared, never followed: it may be gone.
+    return o && o->src_ == src_ && o->srcVersion_ == srcVersion_ && o->block_ == block_ &&
+           o->centre_ == centre_ && o->angle_ == angle_ && o->x_ == x_ && o->y_ == y_;
+  }
+  const Surface* Source() const override { return src_; }
+
+  TRect Run(const LockedRect& d) const override {
+    const long double angle = angle_;
+    const TPoint centre = centre_;
+    const long double sn = std::sin(angle), cs = std::cos(angle);
+    // The neighbour that also gets each pixel: below in the first and third quarter turns,
+    // to the right in the second and fourth.
+    int ex, ey;
+    if (angle < kHalfPi)
+      ex = 0, ey = 1;
+    else if (angle <= kPi)
+      ex = 1, ey = 0;
+    else if (angle < kThreeHalfPi)
+      ex = 0, ey = 1;
+    else
+      ex = 1, ey = 0;
+
+    const int cols = block_.Width(), rows = block_.Height();
+    const int dw = d.Width, dh = d.Height;
+    const bool fast = FitsFastPath(-int64_t(centre.X), int64_t(cols) - 1 - centre.X) &&
+                      FitsFastPath(-int64_t(centre.Y), int64_t(rows) - 1 - centre.Y);
+    const double sd = double(sn), cd = double(cs);
+    TRect touched{};
+    for (int j = 0; j < rows; ++j) {
+      const uint32_t* line = src_->Row(block_.Top + j) + block_.Left;
+      const double dy = double(int64_t(j) - centre.Y);
+      const double dySin = dy * sd, dyCos = dy * cd;
+      for (int i = 0; i < cols; ++i) {
+        const uint32_t p = line[i];
+        if (p == KEY_PIXEL) continue;
+        const TPoint delta = PointDelta(centre, TPoint{i, j});
+        int32_t rx, ry;
+        const double vx = delta.X * cd - dySin, vy = delta.X * sd + dyCos;
+        const double fx = RoundEven(vx), fy = RoundEven(vy);
+        if (fast && std::fabs(vx - fx) < kSafeFromHalf && std::fabs(vy - fy) < kSafeFromHalf) {
+          rx = int32_t(fx);
+          ry = int32_t(fy);
+        } else {
+          rx = int32_t(RotateX(delta, sn, cs));
+          ry = int32_t(RotateY(delta, sn, cs));
+        }
+        const int32_t tx = Wrap(int64_t(x_) - Wrap(int64_t(rx) + centre.X));
+        const int32_t ty = Wrap(int64_t(y_) - Wrap(int64_t(ry) + centre.Y));
+        if (tx < 0 || tx > 798 || ty < 72 || ty > 598) continue;
+        if (tx < dw && ty < dh) {
+          d.Row(ty)[tx] = p;
+          platform::AddPixel(touched, tx, ty);
+        }
+        if (tx + ex < dw && ty + ey < dh) {
+          d.Row(ty + ey)[tx + ex] = p;
+          platform::AddPixel(touched, tx + ex, ty + ey);
+        }
+      }
+    }
+    return touched;
+  }
+
+ private:
+  const Surface* src_;
+  uint64_t srcVersion_;
+  TRect block_;  // the source pixels drawn
+  TPoint centre_;
+  long double angle_;
+  uint16_t x_, y_;
+};
+
 void DrawRotatedBlock(Surface* src, Surface* dest, const TPoint& centre, long double angle,
                       const TRect* srcRect, int w, int h, uint16_t x, uint16_t y) {
   if (!src || !dest || !std::isfinite(angle)) return;
@@ -50,55 +140,18 @@ void DrawRotatedBlock(Surface* src, Surface* dest, const TPoint& centre, long do
     }
   }
 
-  LockedRect d, s;
-  if (FAILED(dest->Lock(nullptr, d))) return;
-  if (FAILED(src->Lock(srcRect, s))) {
-    dest->Unlock();
+  // Both surfaces must be usable as if locked (the source's block lying inside it, the
+  // source not being the target); otherwise nothing is drawn.
+  if (src == dest || src->IsLost() || src->IsLocked()) return;
+  const TRect whole = src->Bounds();
+  const TRect area = srcRect ? *srcRect : whole;
+  if (area.Left < 0 || area.Top < 0 || area.Right > whole.Right || area.Bottom > whole.Bottom ||
+      area.Left >= area.Right || area.Top >= area.Bottom)
     return;
-  }
-
-  const long double sn = std::sin(angle), cs = std::cos(angle);
-  // The neighbour that also gets each pixel: below in the first and third quarter turns,
-  // to the right in the second and fourth.
-  int ex, ey;
-  if (angle < kHalfPi) ex = 0, ey = 1;
-  else if (angle <= kPi) ex = 1, ey = 0;
-  else if (angle < kThreeHalfPi) ex = 0, ey = 1;
-  else ex = 1, ey = 0;
-
-  const int cols = std::min(w, s.Width), rows = std::min(h, s.Height);
-  const int dw = d.Width, dh = d.Height;
-  const bool fast = FitsFastPath(-int64_t(centre.X), int64_t(cols) - 1 - centre.X) &&
-                    FitsFastPath(-int64_t(centre.Y), int64_t(rows) - 1 - centre.Y);
-  const double sd = double(sn), cd = double(cs);
-  for (int j = 0; j < rows; ++j) {
-    const uint32_t* line = s.Row(j);
-    const double dy = double(int64_t(j) - centre.Y);
-    const double dySin = dy * sd, dyCos = dy * cd;
-    for (int i = 0; i < cols; ++i) {
-      const uint32_t p = line[i];
-      if (p == KEY_PIXEL) continue;
-      const TPoint delta = PointDelta(centre, TPoint{i, j});
-      int32_t rx, ry;
-      const double vx = delta.X * cd - dySin, vy = delta.X * sd + dyCos;
-      const double fx = RoundEven(vx), fy = RoundEven(vy);
-      if (fast && std::fabs(vx - fx) < kSafeFromHalf && std::fabs(vy - fy) < kSafeFromHalf) {
-        rx = int32_t(fx);
-        ry = int32_t(fy);
-      } else {
-        rx = int32_t(RotateX(delta, sn, cs));
-        ry = int32_t(RotateY(delta, sn, cs));
-      }
-      const int32_t tx = Wrap(int64_t(x) - Wrap(int64_t(rx) + centre.X));
-      const int32_t ty = Wrap(int64_t(y) - Wrap(int64_t(ry) + centre.Y));
-      if (tx < 0 || tx > 798 || ty < 72 || ty > 598) continue;
-      if (tx < dw && ty < dh) d.Row(ty)[tx] = p;
-      if (tx + ex < dw && ty + ey < dh) d.Row(ty + ey)[tx + ex] = p;
-    }
-  }
-
-  src->Unlock();
-  dest->Unlock();
+  const TRect block{area.Left, area.Top, area.Left + std::min(w, area.Width()),
+                    area.Top + std::min(h, area.Height())};
+  if (block.Left >= block.Right || block.Top >= block.Bottom) return;
+  dest->Draw(std::make_unique<RotatedOp>(src, block, centre, angle, x, y));
 }
 
 }  // namespace

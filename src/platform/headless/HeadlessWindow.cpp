@@ -29,7 +29,10 @@ TPoint HeadlessWindow::ClientToScreen(TPoint p) {
 
 void HeadlessWindow::Present(const Surface& picture) {
   ++presents_;
-  last_ = picture.Pixels();
+  const size_t words = size_t(picture.Width()) * size_t(picture.Height());
+  const bool fresh = last_.size() != words;
+  if (fresh) last_.assign(words, 0);
+  changed_ = shown_.Update(picture, last_.data(), size_t(picture.Width()), fresh);
 }
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 // A window that lives in memory: events are queued by the test, every request is recorded,
-// and the last presented picture is kept for inspection.
+// and the presented picture is kept for inspection, brought up to date the way the real
+// presenters keep theirs (platform/ShownPicture.h).
 #pragma once
 
 #include <deque>
 #include <vector>
 
+#include "platform/ShownPicture.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -19,14 +21,26 @@ class HeadlessWindow : public Window {
   void SetFullscreen(bool fullscreen) override { fullscreen_ = fullscreen; }
   bool IsFullscreen() const override { return fullscreen_; }
   void SetBorder(bool sizeable) override { sizeable_ = sizeable; }
-  void SetClientSize(int w, int h) override { clientW_ = w; clientH_ = h; }
-  void SetPosition(int x, int y) override { x_ = x; y_ = y; }
+  void SetClientSize(int w, int h) override {
+    clientW_ = w;
+    clientH_ = h;
+  }
+  void SetPosition(int x, int y) override {
+    x_ = x;
+    y_ = y;
+  }
   TRect GetWindowRect() override;
   TRect GetClientRect() override { return {0, 0, clientW_, clientH_}; }
   TPoint ClientToScreen(TPoint p) override;
   TSize DesktopSize() override { return desktop_; }
-  void Minimize() override { minimized_ = true; ++minimizeCount_; }
-  void Show() override { minimized_ = false; ++showCount_; }
+  void Minimize() override {
+    minimized_ = true;
+    ++minimizeCount_;
+  }
+  void Show() override {
+    minimized_ = false;
+    ++showCount_;
+  }
   void Present(const Surface& picture) override;
   int ShowCursor(bool show) override { return cursor_ += show ? 1 : -1; }
   void WarpCursor(int x, int y) override { warp_ = {x, y}; }
@@ -44,6 +58,8 @@ class HeadlessWindow : public Window {
   int ShowCount() const { return showCount_; }
   int PresentCount() const { return presents_; }
   const std::vector<uint32_t>& LastPicture() const { return last_; }
+  // The rectangles the last present handed on (nothing for an unchanged picture).
+  const std::vector<TRect>& LastChanges() const { return changed_; }
   bool Sizeable() const { return sizeable_; }
   TPoint Position() const { return {x_, y_}; }
   uint64_t TotalWaited() const { return waited_; }
@@ -59,6 +75,8 @@ class HeadlessWindow : public Window {
   std::string title_;
   std::deque<Event> queue_;
   std::vector<uint32_t> last_;
+  ShownPicture shown_;
+  std::vector<TRect> changed_;
   uint64_t waited_ = 0;
 };
 

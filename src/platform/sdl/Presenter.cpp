@@ -4,42 +4,18 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "platform/ShownPicture.h"
+#include "platform/sdl/LinearStretch.h"
 #include "platform/sdl/PictureView.h"
 #include "platform/sdl/X11Session.h"
 
 namespace platform {
 
 namespace {
-
-// Rows [First, End) of the picture that changed.
-struct Band {
-  int First, End;
-};
-
-// More bands than this are sent as one: each costs a request to the window system.
-constexpr size_t kMaxBands = 8;
-
-// Copies the rows of the picture that differ from `shown` (rows of `pitch` words, the
-// picture's size) into it and returns where they are; every row when `all` is set.
-std::vector<Band> CopyChangedRows(const Surface& picture, uint32_t* shown, size_t pitch, bool all) {
-  std::vector<Band> bands;
-  const size_t bytes = size_t(picture.Width()) * 4;
-  for (int y = 0; y < picture.Height(); ++y) {
-    const uint32_t* from = picture.Row(y);
-    uint32_t* to = shown + size_t(y) * pitch;
-    if (!all && std::memcmp(to, from, bytes) == 0) continue;
-    std::memcpy(to, from, bytes);
-    if (!bands.empty() && bands.back().End == y)
-      bands.back().End = y + 1;
-    else
-      bands.push_back({y, y + 1});
-  }
-  if (bands.size() > kMaxBands) bands = {{bands.front().First, bands.back().End}};
-  return bands;
-}
 
 SDL_Rect ToSdl(const TRect& r) { return {r.Left, r.Top, r.Width(), r.Height()}; }
 
@@ -70,22 +46,22 @@ class RendererPresenter : public Presenter {
   }
 
   void Present(const Surface& picture, bool force) override {
-    const size_t words = size_t(picture.Width()) * size_t(picture.Height());
+    const int w = picture.Width();
+    const size_t words = size_t(w) * size_t(picture.Height());
     if (shown_.size() != words) {
       shown_.assign(words, 0);
       force = true;
     }
-    const std::vector<Band> bands =
-        CopyChangedRows(picture, shown_.data(), size_t(picture.Width()), force);
+    const std::vector<TRect> bands = changes_.Update(picture, shown_.data(), size_t(w), force);
     if (bands.empty() && !force) return;
-    for (const Band& b : bands) {
-      const SDL_Rect rows{0, b.First, picture.Width(), b.End - b.First};
-      SDL_UpdateTexture(texture_, &rows, shown_.data() + size_t(b.First) * size_t(picture.Width()),
-                        picture.Width() * 4);
+    for (const TRect& b : bands) {
+      const SDL_Rect rect = ToSdl(b);
+      SDL_UpdateTexture(texture_, &rect, shown_.data() + size_t(b.Top) * size_t(w) + size_t(b.Left),
+                        w * 4);
     }
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const SDL_Rect area = ToSdl(PictureView::Fit(w, h, picture.Width(), picture.Height()).Area());
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const SDL_Rect area = ToSdl(PictureView::Fit(ow, oh, w, picture.Height()).Area());
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -115,6 +91,7 @@ class RendererPresenter : public Presenter {
   SDL_Texture* texture_ = nullptr;
   std::string name_;
   std::vector<uint32_t> shown_;  // the picture the texture holds
+  ShownPicture changes_;
 };
 
 // ---- The window surface ----------------------------------------------------------------
@@ -152,33 +129,31 @@ class SurfacePresenter : public Presenter {
   // The window is the picture's size and format: the window surface itself is the copy of
   // what is shown.
   void PresentInPlace(const Surface& picture, SDL_Surface* target, bool force) {
-    const std::vector<Band> bands = CopyChangedRows(picture, static_cast<uint32_t*>(target->pixels),
-                                                    size_t(target->pitch / 4), force);
+    const std::vector<TRect> bands = changes_.Update(
+        picture, static_cast<uint32_t*>(target->pixels), size_t(target->pitch / 4), force);
     if (bands.empty()) return;
-    SDL_Rect rects[kMaxBands];
-    for (size_t i = 0; i < bands.size(); ++i)
-      rects[i] = {0, bands[i].First, picture.Width(), bands[i].End - bands[i].First};
-    SDL_UpdateWindowSurfaceRects(window_, rects, int(bands.size()));
+    std::vector<SDL_Rect> rects;
+    for (const TRect& b : bands) rects.push_back(ToSdl(b));
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
   }
 
-  // Any other size or format: the picture is kept, then scaled (or converted) into the
-  // window when it changed.
+  // Any other size or format: the picture is kept, and the parts of it that changed are
+  // scaled (or converted) into the window.
   void PresentScaled(const Surface& picture, SDL_Surface* target, bool force) {
-    const size_t words = size_t(picture.Width()) * size_t(picture.Height());
+    const int w = picture.Width(), h = picture.Height();
+    const size_t words = size_t(w) * size_t(h);
     if (shown_.size() != words || !source_) {
       shown_.assign(words, 0);
       if (source_) SDL_FreeSurface(source_);
-      source_ = SDL_CreateRGBSurfaceWithFormatFrom(shown_.data(), picture.Width(), picture.Height(),
-                                                   32, picture.Width() * 4, SDL_PIXELFORMAT_RGB888);
+      source_ = SDL_CreateRGBSurfaceWithFormatFrom(shown_.data(), w, h, 32, w * 4,
+                                                   SDL_PIXELFORMAT_RGB888);
       if (!source_) return;
       force = true;
     }
-    const bool changed =
-        !CopyChangedRows(picture, shown_.data(), size_t(picture.Width()), force).empty();
-    if (!changed) return;
-    const TRect placed =
-        PictureView::Fit(target->w, target->h, picture.Width(), picture.Height()).Area();
-    SDL_Rect area = ToSdl(placed);
+    const std::vector<TRect> bands = changes_.Update(picture, shown_.data(), size_t(w), force);
+    if (bands.empty()) return;
+    const TRect placed = PictureView::Fit(target->w, target->h, w, h).Area();
+    const SDL_Rect area = ToSdl(placed);
     if (force) {
       // The black bars around the picture.
       const SDL_Rect bars[4] = {{0, 0, target->w, area.y},
@@ -187,21 +162,43 @@ class SurfacePresenter : public Presenter {
                                 {area.x + area.w, area.y, target->w - area.x - area.w, area.h}};
       SDL_FillRects(target, bars, 4, SDL_MapRGB(target->format, 0, 0, 0));
     }
-    if (target->format->format == source_->format->format)
-      SDL_SoftStretchLinear(source_, nullptr, target, &area);
-    else
-      SDL_BlitScaled(source_, nullptr, target, &area);
+    const bool linear = target->format->format == SDL_PIXELFORMAT_RGB888 && w >= 2 && h >= 2;
+    if (!linear) {
+      SDL_BlitScaled(source_, nullptr, target, const_cast<SDL_Rect*>(&area));
+      if (force)
+        SDL_UpdateWindowSurface(window_);
+      else
+        SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+      return;
+    }
+    if (!stretch_ || stretch_->SourceWidth() != w || stretch_->SourceHeight() != h ||
+        stretch_->TargetWidth() != area.w || stretch_->TargetHeight() != area.h)
+      stretch_ = std::make_unique<LinearStretch>(w, h, area.w, area.h);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    const size_t pitch = size_t(target->pitch / 4);
+    uint32_t* origin =
+        static_cast<uint32_t*>(target->pixels) + size_t(area.y) * pitch + size_t(area.x);
+    std::vector<SDL_Rect> rects;
+    for (const TRect& b : bands) {
+      const TRect t = stretch_->TargetOf(b);
+      if (t.Left >= t.Right || t.Top >= t.Bottom) continue;
+      stretch_->Draw(shown_.data(), size_t(w), origin, pitch, t);
+      rects.push_back({area.x + t.Left, area.y + t.Top, t.Width(), t.Height()});
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (force)
       SDL_UpdateWindowSurface(window_);
-    else
-      SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+    else if (!rects.empty())
+      SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
   }
 
   SDL_Window* window_;
   SDL_Surface* target_ = nullptr;
   int targetW_ = 0, targetH_ = 0;
+  ShownPicture changes_;
   std::vector<uint32_t> shown_;    // the picture last shown, when it is scaled
   SDL_Surface* source_ = nullptr;  // shown_ as an SDL surface
+  std::unique_ptr<LinearStretch> stretch_;
 };
 
 }  // namespace

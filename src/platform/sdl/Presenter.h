@@ -11,9 +11,12 @@
 //   before any GL is loaded (the X server offers neither DRI3, DRI2 nor NVIDIA's GLX), and
 //   otherwise the renderer's own name tells.
 //
-// Both compare the picture with what the window already shows and hand over nothing for an
-// unchanged frame, and only the rows that changed for a changed one. The picture sits where
-// PictureView::Fit puts it; the rest of the window is black.
+// Both keep what the window shows through ShownPicture (platform/ShownPicture.h): nothing is
+// handed over for an unchanged frame, and for a changed one only the rectangles that changed.
+// The window surface scales a picture that does not fit it 1:1 part by part: only the
+// changed parts are scaled again (sdl/LinearStretch.h), with the pixels SDL's own linear
+// stretch gives. The picture sits where PictureView::Fit puts it; the rest of the window is
+// black.
 #pragma once
 
 #include <memory>

@@ -9,11 +9,12 @@ fail() {
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; with "wm", openbox runs on it too.
+# X_SCREEN sets the screen (default 1280x1024x24).
 start_x() {
   local fifo
   fifo="$(mktemp -u)"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fifo" 2>/dev/null &
   X_PID=$!
   local number
   read -r -t 10 number <"$fifo" || fail "Xvfb did not start"
