@@ -1,7 +1,7 @@
 #include "app/GoToLink.h"
 
 #include "app/Main.h"
-
+#include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "platform/Shell.h"
 

@@ -3,15 +3,9 @@
 #include <ctime>
 #include <thread>
 
-namespace platform {
+#include "platform/Platform.h"
 
-namespace {
-RealClock& DefaultClock() {
-  static RealClock clock;
-  return clock;
-}
-Clock* g_clock = nullptr;
-}  // namespace
+namespace platform {
 
 namespace {
 // Milliseconds since the machine started, on the 1/64 s grid.
@@ -50,9 +44,6 @@ uint32_t RealClock::MsUntilNextTick() {
   const uint64_t nextUs = ((step + 1) * 1000000 + 63) / 64;
   return uint32_t((nextUs - us + 999) / 1000);
 }
-
-Clock& CurrentClock() { return g_clock ? *g_clock : DefaultClock(); }
-void SetClock(Clock* clock) { g_clock = clock; }
 
 }  // namespace platform
 

@@ -49,11 +49,9 @@ class ManualClock : public Clock {
   uint64_t slept_ = 0;
 };
 
-Clock& CurrentClock();
-void SetClock(Clock* clock);
-
 }  // namespace platform
 
-// The program's view of the clock.
+// The program's view of the clock: the chosen platform's (platform/Platform.h); both throw
+// std::logic_error when no platform has been chosen.
 uint32_t GetTickCount();
 void Sleep(uint32_t ms);

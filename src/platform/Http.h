@@ -17,7 +17,8 @@
 // description.
 //
 // Two backends: libcurl, and a headless one that answers from a script and records what
-// was asked (tests). The platform installs one of them as the current client.
+// was asked (tests). The platform (platform/Platform.h) installs one of them as the
+// program's client, CurrentHttp.
 //
 // Threads: Get may run on any thread; calls on one client run one at a time (a second
 // caller waits for the first). The header and time-out fields are read when a request
@@ -57,17 +58,7 @@ class HttpClient {
   uint32_t TotalTimeoutMs = kHttpTotalTimeoutMs;
 };
 
-class HeadlessHttp;
-
 // A client on libcurl with its own cookie store.
 std::unique_ptr<HttpClient> MakeCurlHttpClient();
-
-// The program's one client, kept for the whole session (its cookies with it). The real
-// platform installs the libcurl client, the headless platform the scripted one.
-HttpClient& CurrentHttp();
-void UseCurlHttp();
-void UseHeadlessHttp();
-// The scripted client while it is installed (null otherwise).
-HeadlessHttp* HeadlessHttpClient();
 
 }  // namespace platform

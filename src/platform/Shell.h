@@ -55,11 +55,4 @@ class RecordingShell : public Shell {
   std::vector<std::string> launched_;
 };
 
-Shell& CurrentShell();
-// Installs the real shell (xdg-open) or the recording one.
-void UseXdgShell();
-void UseRecordingShell();
-// The recording shell while it is installed, null otherwise.
-RecordingShell* RecordedShell();
-
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "app/ScreenState.h"
 #include "game/CurrentGame.h"
 #include "platform/Http.h"
+#include "platform/Platform.h"
 #include "store/ScoreCode.h"
 #include "store/Settings.h"
 #include "store/VersionReply.h"

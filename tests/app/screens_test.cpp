@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "gfx/Graphics.h"
 #include "gfx/Text.h"
+#include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "platform/Shell.h"
 #include "platform/headless/HeadlessHttp.h"

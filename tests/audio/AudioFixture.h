@@ -10,15 +10,16 @@
 
 #include "audio/Music.h"
 #include "audio/Sound.h"
-#include "store/Settings.h"
+#include "platform/Platform.h"
 #include "platform/headless/MemorySoundDevice.h"
+#include "store/Settings.h"
 
 class AudioTest : public ::testing::Test {
  protected:
   static constexpr int kRate = 48000;
 
   void SetUp() override {
-    platform::SetSoundDeviceFactory([] { return platform::OpenMemorySoundDevice(kRate); });
+    platform::SetSoundDeviceOpener([] { return platform::OpenMemorySoundDevice(kRate); });
     OpenSoundDevice();
     Options.SoundOn = true;
     StopTune();
@@ -26,7 +27,7 @@ class AudioTest : public ::testing::Test {
   void TearDown() override {
     StopTune();
     CloseSoundDevice();
-    platform::SetSoundDeviceFactory([] { return platform::OpenMemorySoundDevice(); });
+    platform::SetSoundDeviceOpener([] { return platform::OpenMemorySoundDevice(); });
   }
 
   platform::SoundDevice& Device() { return *platform::ActiveSoundDevice(); }

@@ -48,7 +48,7 @@ TEST_F(MusicTest, PlayingTheSameTuneAgainStartsItFromTheBeginning) {
 TEST_F(MusicTest, ATuneThatEndsGoesOnAtItsRestartPositionPastTheIntro) {
   // A low output rate keeps the minute and more of mixing cheap.
   CloseSoundDevice();
-  platform::SetSoundDeviceFactory([] { return platform::OpenMemorySoundDevice(8000); });
+  platform::SetSoundDeviceOpener([] { return platform::OpenMemorySoundDevice(8000); });
   OpenSoundDevice();
   PlayTune("1.xm");
   const int length = platform::GetSongInfo(TuneHandle).DurationMs;

@@ -136,7 +136,7 @@ TEST_F(WaveListTest, LostBuffersAreRestoredAndThePlayGoesOn) {
 
 TEST_F(WaveListTest, WithoutADeviceEveryCallIsHarmlessAndStillCounted) {
   CloseSoundDevice();
-  platform::SetSoundDeviceFactory([] { return platform::OpenSilentSoundDevice(); });
+  platform::SetSoundDeviceOpener([] { return platform::OpenSilentSoundDevice(); });
   OpenSoundDevice();
   EXPECT_FALSE(Device().Available());
   SetSoundEnabled(true);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/Clock.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -41,14 +42,12 @@ TEST(RealClockTicks, ReadsNonDecreasingValuesOnTheGrid) {
 }
 
 TEST(ManualClockTicks, SleepAdvancesTheClockThatTheProgramReads) {
-  platform::Clock& previous = platform::CurrentClock();
-  platform::ManualClock clock;
-  platform::SetClock(&clock);
+  platform::ManualClock& clock = *platform::HeadlessClock();
+  const uint64_t slept = clock.TotalSlept();
   clock.Set(0xFFFFFFFFu);
   Sleep(2);
   EXPECT_EQ(GetTickCount(), 1u);
-  EXPECT_EQ(clock.TotalSlept(), 2u);
-  platform::SetClock(&previous);
+  EXPECT_EQ(clock.TotalSlept(), slept + 2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/ScreenState.h"
 #include "game/Game.h"
 #include "platform/Http.h"
+#include "platform/Platform.h"
 #include "platform/headless/HeadlessHttp.h"
 #include "store/ScoreCode.h"
 #include "store/Submit.h"

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <memory>
-
-#include "platform/shell/XdgShell.h"
 
 namespace platform {
 
@@ -44,9 +41,6 @@ std::string Absolute(const std::string& path) {
   if (!::getcwd(buffer, sizeof buffer)) return {};
   return std::string(buffer) + "/" + path;
 }
-
-std::unique_ptr<Shell> g_shell;
-RecordingShell* g_recording = nullptr;
 
 }  // namespace
 
@@ -106,23 +100,5 @@ void Shell::OpenFile(const std::string& path) {
 void Shell::OpenUrl(const std::string& url) {
   if (IsWebUrl(url)) Launch(url);
 }
-
-Shell& CurrentShell() {
-  if (!g_shell) UseRecordingShell();
-  return *g_shell;
-}
-
-void UseXdgShell() {
-  g_shell = std::make_unique<XdgShell>();
-  g_recording = nullptr;
-}
-
-void UseRecordingShell() {
-  auto shell = std::make_unique<RecordingShell>();
-  g_recording = shell.get();
-  g_shell = std::move(shell);
-}
-
-RecordingShell* RecordedShell() { return g_recording; }
 
 }  // namespace platform

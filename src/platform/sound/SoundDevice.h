@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -137,13 +136,10 @@ std::unique_ptr<SoundDevice> OpenSdlSoundDevice();
 // A device that makes no buffers: what the program gets when there is no sound hardware.
 std::unique_ptr<SoundDevice> OpenSilentSoundDevice();
 
-// The opener of the platform's device (platform/Platform.cpp chooses it: the SDL device or
-// the memory one). With none installed, devices are silent.
-using SoundDeviceFactory = std::function<std::unique_ptr<SoundDevice>()>;
-void SetSoundDeviceFactory(SoundDeviceFactory factory);
-
-// Opens a device of the installed kind and makes it the active device (the one the music
-// plays on). The previous active device is closed first.
+// Opens a device of the kind the platform chose (platform/Platform.h: the SDL device or
+// the memory one) and makes it the active device (the one the music plays on). The
+// previous active device is closed first. Throws std::logic_error when no platform has
+// been chosen.
 SoundDevice& OpenActiveSoundDevice();
 // The active device, or null before the first open and after CloseActiveSoundDevice.
 SoundDevice* ActiveSoundDevice();

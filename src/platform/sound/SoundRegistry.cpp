@@ -1,15 +1,10 @@
-// The registry: the opener the platform chose and the one active device.
+// The one active device, opened by the kind the platform chose.
+#include "platform/Platform.h"
 #include "platform/sound/MixerCore.h"
 
 namespace platform {
 
 namespace {
-
-// Nothing chosen: no sound. The platform (Platform.cpp) installs the opener of its backend.
-SoundDeviceFactory& Factory() {
-  static SoundDeviceFactory factory;
-  return factory;
-}
 
 // Never destroyed: the device is closed by CloseActiveSoundDevice, never by a static
 // destructor (which may run when a library ends the process from inside a call).
@@ -20,11 +15,9 @@ std::unique_ptr<SoundDevice>& Active() {
 
 }  // namespace
 
-void SetSoundDeviceFactory(SoundDeviceFactory factory) { Factory() = std::move(factory); }
-
 SoundDevice& OpenActiveSoundDevice() {
   CloseActiveSoundDevice();
-  auto device = Factory() ? Factory()() : nullptr;
+  auto device = OpenChosenSoundDevice();
   Active() = device ? std::move(device) : OpenSilentSoundDevice();
   return *Active();
 }
