@@ -208,7 +208,6 @@ char ScanCodeToChar(uint8_t code) {
 
 void TForm1::CreateInput() {
   FKeyboard.reset();
-  FDirectInput = std::make_unique<platform::InputSystem>();
   FKeyboard = std::make_unique<platform::KeyboardDevice>();
   FKeyboard->Acquire();
   FMouse = std::make_unique<platform::MouseDevice>();

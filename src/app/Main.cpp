@@ -79,7 +79,6 @@ void TForm1::FormCreate() {
   }
   // The display rebuild: keeps the screen state, the game, the widgets, the display device,
   // the input devices and the tune; re-creates the surfaces and reloads the pack.
-  FClipper.reset();
   FDisplayReady = false;
   window_.SetBorder(Options.Windowed);
   SetupDisplay();
@@ -120,7 +119,6 @@ void TForm1::FormDestroy() {
     FKeyboard->Unacquire();
     FKeyboard.reset();
   }
-  FDirectInput.reset();
 }
 
 void TForm1::FormCloseQuery(bool& CanClose) {
@@ -239,8 +237,6 @@ void TForm1::SetupDisplay() {
   // Every build makes new surfaces; the old ones go first.
   FPrimary.reset();
   FPrimary = FDirectDraw->CreatePrimary();
-  FClipper.reset();
-  if (windowed) FClipper = std::make_unique<TClipper>();
   FBackSurface.reset();
   FBackSurface = FDirectDraw->CreateSurface(800, 600);
   // The pause and the dialogs over a game or the table show the snapshot: its picture

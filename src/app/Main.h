@@ -18,9 +18,6 @@ class Clock;
 // System command of the maximise button.
 constexpr uint32_t SC_MAXIMIZE = 0xF030;
 
-// Stands in for the window clipper: windowed presentation is limited to the window.
-struct TClipper {};
-
 class TForm1 {
  public:
   explicit TForm1(platform::Window& window);
@@ -78,9 +75,7 @@ class TForm1 {
   platform::SurfacePtr FPrimary;
   uint32_t FFrameStart = 0;
   uint32_t FLastFrameEnd = 0;
-  std::unique_ptr<TClipper> FClipper;
   std::unique_ptr<platform::DisplayDevice> FDirectDraw;
-  std::unique_ptr<platform::InputSystem> FDirectInput;
   std::unique_ptr<platform::KeyboardDevice> FKeyboard;
   std::unique_ptr<platform::MouseDevice> FMouse;
   bool FMouseDriven = false;

@@ -15,10 +15,4 @@ void StopTune() {
   TuneHandle = 0;
 }
 
-namespace {
-uint32_t g_checkTuneCalls = 0;
-}
-
-void CheckTune() { ++g_checkTuneCalls; }
-
-uint32_t CheckTuneCallCount() { return g_checkTuneCalls; }
+void CheckTune() {}

@@ -15,5 +15,3 @@ void StopTune();
 // Called on every frame step. The player repeats a tune by itself, so there is nothing
 // to switch here; tunes change only when the screens ask for it.
 void CheckTune();
-// How many times CheckTune has run (the frame step calls it on every call, drawn or not).
-uint32_t CheckTuneCallCount();

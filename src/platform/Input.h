@@ -96,7 +96,4 @@ class MouseDevice {
   MouseState state_;
 };
 
-// Creates the devices (stands for the input system object the program keeps).
-class InputSystem {};
-
 }  // namespace platform

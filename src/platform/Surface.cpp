@@ -319,7 +319,6 @@ void Surface::MarkLost() {
 
 HRESULT Surface::Restore() {
   if (!lost_) return DD_OK;
-  if (restoreFails_) return DDERR_SURFACELOST;
   StateChanged();
   lost_ = false;
   return DD_OK;

@@ -57,7 +57,7 @@ void SetFrameSkipping(bool on);
 class Surface {
  public:
   Surface(int width, int height);
-  ~Surface();
+  virtual ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
@@ -90,11 +90,11 @@ class Surface {
   uint32_t ColorKey() const { return colorKey_; }
 
   // A lost surface refuses every operation with DDERR_SURFACELOST until Restore succeeds.
+  // Memory surfaces are always restored (DD_OK); Restore is virtual for surfaces whose
+  // memory can be gone for good, which fail it with DDERR_SURFACELOST and stay lost.
   bool IsLost() const { return lost_; }
   void MarkLost();
-  HRESULT Restore();
-  // Tests use this to make Restore fail.
-  void SetRestoreFails(bool fails) { restoreFails_ = fails; }
+  virtual HRESULT Restore();
 
   // Direct access for code that owns the surface outright (loaders, tests, the presenter).
   // A row taken for writing counts as changed.
@@ -153,7 +153,6 @@ class Surface {
   bool hasColorKey_ = false;
   bool locked_ = false;
   bool lost_ = false;
-  bool restoreFails_ = false;
   TRect lockedRect_;
   uint64_t id_, version_;
   std::vector<uint64_t> rowVersions_;

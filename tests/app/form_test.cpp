@@ -15,9 +15,11 @@
 #include "gfx/Graphics.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "platform/sound/ModulePlayer.h"
 #include "store/Settings.h"
 #include "support/FormFixture.h"
 #include "support/TempDir.h"
+#include "support/UnrestorableSurface.h"
 
 namespace {
 
@@ -28,16 +30,19 @@ std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
 
 using FrameStep = FormFixture;
 
-TEST_F(FrameStep, FirstCallDrawsAndASecondWithinFiveMsOnlyChecksTheTune) {
+TEST_F(FrameStep, FirstCallDrawsAndASecondWithinFiveMsLeavesTheTuneAlone) {
   const int presented = window->PresentCount();
-  const uint32_t checks = CheckTuneCallCount();
+  const uint32_t tune = TuneHandle;
+  ASSERT_NE(tune, 0u) << "the menu tune plays from the start";
   form->RenderFrame();
   EXPECT_EQ(window->PresentCount(), presented + 1) << "the first call ever draws";
 
   clock->Advance(5);
   form->RenderFrame();
   EXPECT_EQ(window->PresentCount(), presented + 1) << "5 ms after the last frame: nothing drawn";
-  EXPECT_EQ(CheckTuneCallCount(), checks + 2) << "the tune is checked on every call";
+  // The tune check of every call, drawn or not, switches nothing: the tune plays on.
+  EXPECT_EQ(TuneHandle, tune);
+  EXPECT_TRUE(platform::GetSongInfo(tune).Playing);
 
   clock->Advance(1);
   form->RenderFrame();
@@ -92,8 +97,8 @@ TEST_F(FrameStep, RestoredPrimaryWithAnUnclearableBackSurfaceReloadsNothingButPr
 }
 
 TEST_F(FrameStep, APrimaryThatCannotBeRestoredReloadsThePack) {
+  form->FPrimary = std::make_shared<UnrestorableSurface>(800, 600);
   form->FPrimary->MarkLost();
-  form->FPrimary->SetRestoreFails(true);
   form->FBackSurface->MarkLost();
   const platform::SurfacePtr image = GameImages[0];
   EXPECT_EQ(form->RenderFrame(), 0);

@@ -10,6 +10,7 @@
 #include "gfx/Graphics.h"
 #include "platform/LittleEndian.h"
 #include "support/BmpFixtures.h"
+#include "support/UnrestorableSurface.h"
 
 using namespace fixtures;
 using platform::Surface;
@@ -356,11 +357,12 @@ TEST(SurfaceHelpers, ColorMatchGivesTheRawPixelValue) {
   EXPECT_EQ(s->ColorKey(), 0x00102030u);
 
   // A surface that cannot be locked has no match, and keeps its key.
-  s->MarkLost();
-  s->SetRestoreFails(true);
-  EXPECT_EQ(ColorMatch(s.get(), RGB(1, 2, 3)), CLR_INVALID);
-  EXPECT_NE(SetSurfaceColorKey(s.get(), RGB(1, 2, 3)), DD_OK);
-  EXPECT_EQ(s->ColorKey(), 0x00102030u);
+  UnrestorableSurface lost(3, 2);
+  lost.SetColorKey(0x00102030);
+  lost.MarkLost();
+  EXPECT_EQ(ColorMatch(&lost, RGB(1, 2, 3)), CLR_INVALID);
+  EXPECT_NE(SetSurfaceColorKey(&lost, RGB(1, 2, 3)), DD_OK);
+  EXPECT_EQ(lost.ColorKey(), 0x00102030u);
   EXPECT_EQ(ColorMatch(nullptr, RGB(1, 2, 3)), CLR_INVALID);
 }
 
@@ -377,9 +379,9 @@ TEST(SurfaceHelpers, CopyBitmapStretchesThePartOntoTheWholeSurface) {
   EXPECT_EQ(CopyBitmapToSurface(&s, nullptr, 0, 0, 0, 0), E_FAIL);
   EXPECT_EQ(CopyBitmapToSurface(nullptr, &bmp, 0, 0, 0, 0), E_FAIL);
   EXPECT_EQ(CopyBitmapToSurface(&s, &bmp, 2, 0, 2, 0), DDERR_INVALIDRECT);  // past the bitmap
-  s.MarkLost();
-  s.SetRestoreFails(true);
-  EXPECT_EQ(CopyBitmapToSurface(&s, &bmp, 0, 0, 0, 0), DDERR_SURFACELOST);
+  UnrestorableSurface lost(4, 2);
+  lost.MarkLost();
+  EXPECT_EQ(CopyBitmapToSurface(&lost, &bmp, 0, 0, 0, 0), DDERR_SURFACELOST);
 }
 
 TEST(SurfaceHelpers, MirrorNeedsTwoSurfacesOfOneSize) {

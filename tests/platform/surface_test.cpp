@@ -181,9 +181,6 @@ TEST(SurfaceState, LostAndLockedSurfacesRefuseWork) {
   EXPECT_EQ(s.Blt(nullptr, nullptr, nullptr, platform::BLT_COLORFILL, 0), DDERR_SURFACELOST);
   EXPECT_EQ(other.BltFast(0, 0, &s, nullptr, 0), DDERR_SURFACELOST);
   EXPECT_EQ(s.Lock(nullptr, lock), DDERR_SURFACELOST);
-  s.SetRestoreFails(true);
-  EXPECT_TRUE(FAILED(s.Restore()));
-  s.SetRestoreFails(false);
   EXPECT_EQ(s.Restore(), DD_OK);
   EXPECT_EQ(s.Blt(nullptr, nullptr, nullptr, platform::BLT_COLORFILL, 0), DD_OK);
 }
