@@ -1,6 +1,6 @@
 // Blocking work that the player waits for (the score requests) runs through this, so that
 // the window keeps answering the window system while the program as a whole stands still.
-// The score sending includes this header instead of the main window's.
+// The score sending receives it through store/StoreHost.h.
 #pragma once
 
 #include <functional>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/GameHost.h"
 #include "app/Screens.h"
 #include "game/Game.h"
 #include "gfx/DXCtrl.h"

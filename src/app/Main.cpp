@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/GoToLink.h"
+#include "app/Hosts.h"
 #include "app/ScreenState.h"
 #include "app/Screens.h"
-#include "app/WidgetHost.h"
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "game/Game.h"
@@ -32,9 +32,6 @@ uint16_t DesktopWidth = 0, DesktopHeight = 0;
 TRect SavedWindowPos;
 TRect ClientArea;
 TRect ClientAreaOnScreen;
-int32_t MouseX = 0, MouseY = 0;
-
-bool PointerDrivesHighlight() { return Form1 && Form1->FMouseDriven; }
 
 void ResetProgramState() {
   ScreenState = 0;
@@ -52,6 +49,7 @@ void ResetProgramState() {
 }
 
 TForm1::TForm1(platform::Window& window) : window_(window) {
+  InstallHosts();
   // The sound device comes up with the window, before any of the program's own start-up.
   OpenSoundDevice();
 }

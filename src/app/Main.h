@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/ScreenState.h"
+#include "gfx/WidgetHost.h"
 #include "platform/Display.h"
 #include "platform/Input.h"
 #include "platform/Surface.h"
@@ -94,7 +96,6 @@ class TForm1 {
 };
 
 extern TForm1* Form1;
-extern int32_t ScreenState;
 extern bool FirstRun;
 extern bool SkipMinimize;
 extern bool AllowClose;
@@ -102,8 +103,17 @@ extern uint16_t DesktopWidth, DesktopHeight;
 extern TRect SavedWindowPos;
 extern TRect ClientArea;
 extern TRect ClientAreaOnScreen;
-// The last pointer position in back-surface pixels.
-extern int32_t MouseX, MouseY;
+
+// What the game reads and asks of the pointer (lent to it through game/GameHost.h).
+// Reads the keyboard's immediate state (256 bytes by scan code, 0x80 = held) and the mouse
+// state (zeroed first: relative motion since the last read, wheel, buttons). A device that
+// is missing or cannot be read leaves its bytes zero.
+void ReadGameInput(uint8_t keys[256], platform::MouseState& mouse);
+// Keeps the hidden pointer inside the window while a game runs.
+void KeepPointerInWindow();
+// Shows (true) or hides (false) the pointer; the window keeps a counter and shows the
+// pointer while it is 0 or more. Returns the new count (0 without a main window).
+int ShowCursor(bool show);
 
 // The character a key types into a text field: "A" to "Z" for the letter keys, "~" (erase)
 // for Backspace, "0" (ignored) for every other scan code.

@@ -1,5 +1,6 @@
-// The screen the program shows. Lower layers that change the screen (the game at its end,
-// the score sending) include this instead of the main window's header.
+// The screen the program shows. Only the program's own layer reads and changes it: the
+// layers below report what happened (a game's end through game/GameHost.h, the outcome
+// of sending a result as SubmitScore's value) and the screens choose the next one.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "BuildConfig.h"
-#include "app/GameHost.h"
 #include "app/GoToLink.h"
 #include "app/Main.h"
 #include "audio/Music.h"
@@ -241,7 +240,7 @@ void ClearCommand() {
 void EnterNameCommand() {
   if (!OkCancelButtons->MouseOver) return;
   if (OkCancelButtons->FirstSelected) {
-    InsertHiScore();
+    InsertHiScore(CurrentGameScore());
     ScreenState = gsSendAsk;
   } else {
     ScreenState = gsMainMenu;
@@ -256,7 +255,9 @@ void SendCommand() {
   Form1->FLastFrameEnd = GetTickCount() - 10;
   Form1->RenderFrame();
   if (YesNoButtons->FirstSelected)
-    SubmitScore(NameEdit ? NameEdit->Text : std::string());
+    ScreenState = SubmitScore(NameEdit ? NameEdit->Text : std::string(), CurrentGameScore())
+                      ? gsHighScores
+                      : gsSendFailed;
   else
     ScreenState = gsHighScores;
   Click();

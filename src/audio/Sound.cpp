@@ -1,11 +1,13 @@
 #include "audio/Sound.h"
 
 #include "audio/WaveData.h"
-#include "store/Settings.h"
 
 TWaveList DXWaveList1;
 
 namespace {
+
+bool g_ownSoundSwitch = true;
+bool* g_soundSwitch = &g_ownSoundSwitch;
 
 bool ValidIndex(int index) { return index >= 0 && index < kWaveCount; }
 
@@ -149,15 +151,17 @@ void SetSoundPosition(int x, int y, int index) {
 }
 
 void PlaySoundAt(int x, int y, int index) {
-  if (!Options.SoundOn || !ValidIndex(index)) return;
+  if (!*g_soundSwitch || !ValidIndex(index)) return;
   SetSoundPosition(x, y, index);
   PlaySound(index);
 }
 
 void SetSoundEnabled(bool enabled) {
-  Options.SoundOn = enabled;
+  *g_soundSwitch = enabled;
   for (auto& item : DXWaveList1.Items) item.SetVolume(enabled ? 0 : platform::SOUND_VOLUME_MIN);
 }
+
+void BindSoundSwitch(bool* on) { g_soundSwitch = on ? on : &g_ownSoundSwitch; }
 
 uint32_t SoundPlayCount(int index) {
   return ValidIndex(index) ? DXWaveList1[index].PlayCount() : 0;

@@ -66,9 +66,15 @@ void OpenSoundDevice();
 void CloseSoundDevice();
 
 void PlaySound(int index);
+// Places the entry and plays it, while the sound switch is on.
 void PlaySoundAt(int x, int y, int index);
 void SetSoundPosition(int x, int y, int index);
+// Sets the sound switch, and every entry's volume to full (on) or silence (off).
 void SetSoundEnabled(bool enabled);
+// The sound switch is a flag of the settings above this layer: the main window binds it
+// when it is made (BindSoundSwitch(&Options.SoundOn)). Unbound (null), the list keeps a
+// switch of its own, on at first.
+void BindSoundSwitch(bool* on);
 
 // How many times the entry's play algorithm has run since the device was opened.
 uint32_t SoundPlayCount(int index);

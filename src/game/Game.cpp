@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/GameHost.h"
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "game/Bonus.h"
-#include "game/CurrentGame.h"
 #include "game/EnemyEngine.h"
 #include "game/EnemyShip.h"
+#include "game/GameHost.h"
 #include "game/Hit.h"
 #include "game/Map.h"
 #include "game/MyShip.h"
@@ -62,12 +61,12 @@ constexpr TEnemyMix kEnemyMixes[10] = {
 }  // namespace
 
 TGame::TGame() : PhaseStart(GetTickCount()) {
-  ShowCursor(false);
+  GameHost.ShowCursor(false);
   SeedRandomFromClock();
   Map = new TMap;
   Engine = new TEnemyEngine;
   Ship = new TMyShip;
-  HealthBar = new TDDProgress(442, 35);
+  HealthBar = new TDDProgress(442, 35, Health);
 }
 
 TGame::~TGame() {
@@ -121,8 +120,8 @@ void TGame::TakeDamage(int damage) { Health = int8_t(std::max(-128, Health - dam
 // The frame
 
 void TGame::DoFrame(platform::Surface* surface) {
-  ReadGameInput(Keys, Mouse);
-  KeepPointerInWindow();
+  GameHost.ReadGameInput(Keys, Mouse);
+  GameHost.KeepPointerInWindow();
   switch (Phase) {
     case -2: LevelSetup(surface); break;
     case -1: SailIn(surface); break;
@@ -212,9 +211,7 @@ void TGame::GameOver(platform::Surface* surface) {
   DrawFinalPanel(surface);
   DrawShadowText(310, 300, 32, 20, "Game Over", surface, kYellow);
   if (Now - PhaseStart > kGameOverMs) {
-    ScreenState = gsMainMenu;
-    ShowCursor(true);
-    if (Score > HiScoreTable[9].Score) ScreenState = gsEnterName;
+    GameHost.GameEnded(Score > HiScoreTable[9].Score);
     if (Options.MusicOn) PlayTune("2.xm");
     PhaseStart = GetTickCount();
   }
@@ -275,11 +272,5 @@ void TGame::DrawFinalPanel(platform::Surface* surface) const {
 }
 
 // ---------------------------------------------------------------------------------------
-
-bool CurrentGameHealth(int8_t& health) {
-  if (!Game) return false;
-  health = Game->Health;
-  return true;
-}
 
 int32_t CurrentGameScore() { return Game ? Game->Score : 0; }

@@ -98,3 +98,6 @@ class TGame {
 // The current game: created by the main menu's New game command, kept after the game ends
 // so that the name entry and the score sending can read it, freed at shutdown.
 extern TGame* Game;
+
+// The current game's score, 0 when there is none.
+int32_t CurrentGameScore();

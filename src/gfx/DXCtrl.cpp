@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/WidgetHost.h"
 #include "audio/Sound.h"
-#include "game/CurrentGame.h"
 #include "gfx/Graphics.h"
 #include "gfx/PackSizes.h"
 #include "gfx/Text.h"
+#include "gfx/WidgetHost.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 
@@ -34,7 +33,7 @@ platform::Surface* MenuImage(uint8_t index) {
 }
 
 // Whether the pointer, not the keys, chooses the highlighted button.
-bool MouseDriven() { return PointerDrivesHighlight(); }
+bool MouseDriven() { return WidgetHost.PointerDrivesHighlight(); }
 
 bool PointerIn(const TRect& r) { return IsInside(r.Left, r.Top, r.Right, r.Bottom, MouseX, MouseY); }
 
@@ -129,16 +128,14 @@ void TDDEdit::Draw(platform::Surface* surface) {
 
 void TDDProgress::Draw(platform::Surface* surface) {
   if (!surface) return;
-  if (int8_t health = 0; CurrentGameHealth(health)) {
-    // Round half to even (the default rounding mode), as the bar has always rounded.
-    const double emptied = (100 - health) / 100.0;
-    const int width = kHealthBarWidth - int(std::nearbyint(kHealthBarWidth * emptied));
-    const TRect from{0, 0, width, kHealthBarHeight};
-    const TRect to{X, Y, X + width, Y + kHealthBarHeight};
-    // A width of 0 or less (or past the image) is refused by the blit: no fill.
-    if (platform::Surface* fill = GameImages[kBarImage].get())
-      surface->Blt(&to, fill, &from, platform::BLT_WAIT);
-  }
+  // Round half to even (the default rounding mode), as the bar has always rounded.
+  const double emptied = (100 - Health) / 100.0;
+  const int width = kHealthBarWidth - int(std::nearbyint(kHealthBarWidth * emptied));
+  const TRect from{0, 0, width, kHealthBarHeight};
+  const TRect to{X, Y, X + width, Y + kHealthBarHeight};
+  // A width of 0 or less (or past the image) is refused by the blit: no fill.
+  if (platform::Surface* fill = GameImages[kBarImage].get())
+    surface->Blt(&to, fill, &from, platform::BLT_WAIT);
   DrawRoundFrame(X, Y, kHealthBarWidth, kHealthBarHeight, kBlack, surface);
 }
 
@@ -278,7 +275,7 @@ void TDDOptBtnCollection::SwitchChoice() {
   } else if (Hover == 6 || Hover == 7) {
     MouseOver = true;
   }
-  HandleCommand();
+  WidgetHost.HandleCommand();
 }
 
 // ---- TDDTextBtnCollection ----

@@ -61,14 +61,16 @@ class TDDEdit {
   bool CaretOn = false;
 };
 
-// The health bar of the heads-up display: 123 x 17 pixels showing the current game's Health.
+// The health bar of the heads-up display: 123 x 17 pixels showing the health of its owner
+// (the game's Health, 100 = full), read at every draw.
 class TDDProgress {
  public:
-  TDDProgress(uint16_t x, uint16_t y) : X(x), Y(y) {}
+  TDDProgress(uint16_t x, uint16_t y, const int8_t& health) : X(x), Y(y), Health(health) {}
   void Draw(platform::Surface* surface);
   void Draw(const platform::SurfacePtr& surface) { Draw(surface.get()); }
 
   uint16_t X = 0, Y = 0;
+  const int8_t& Health;
 };
 
 // A column of image buttons with one highlighted entry.
@@ -109,8 +111,8 @@ class TDDOptBtnCollection {
   void UpdateMouseOver();
   void MoveDown();
   void MoveUp();
-  // Enter or Space: switches the hovered row to its other choice and lets HandleCommand
-  // apply what is now under Hover.
+  // Enter or Space: switches the hovered row to its other choice and lets the command
+  // handler (gfx/WidgetHost.h) apply what is now under Hover.
   void SwitchChoice();
 
   std::unique_ptr<TDDToggleButton> Toggles[3];

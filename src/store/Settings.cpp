@@ -4,13 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/SettingsHost.h"
 #include "audio/Sound.h"
-#include "game/CurrentGame.h"
 #include "gfx/DXCtrl.h"
 #include "gfx/Text.h"
 #include "platform/LittleEndian.h"
 #include "platform/SafeFile.h"
+#include "store/StoreHost.h"
 
 TOptions Options;
 std::array<THiScores, 10> HiScoreTable = [] {
@@ -140,7 +139,7 @@ void SaveSettings() {
 }
 
 void ApplySettings() {
-  RebuildDisplay();
+  StoreHost.RebuildDisplay();
   SetSoundEnabled(Options.SoundOn);
   if (OptionButtons) {
     OptionButtons->Toggles[0]->Checked = Options.Windowed;
@@ -155,8 +154,8 @@ void ResetHiScores() {
   for (int i = 0; i < 10; ++i) HiScoreTable[size_t(i)] = {"Anonymous", (10 - i) * 100};
 }
 
-void InsertHiScore() {
-  HiScoreTable[9] = {NameEdit ? NameEdit->Text : std::string(), CurrentGameScore()};
+void InsertHiScore(int32_t score) {
+  HiScoreTable[9] = {NameEdit ? NameEdit->Text : std::string(), score};
   // Bubble sort, best first; equal scores are never swapped, so the new entry ends below
   // every older entry with the same score.
   for (size_t i = 0; i < 10; ++i)

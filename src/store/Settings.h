@@ -57,8 +57,8 @@ void SaveSettings();
 void ApplySettings();
 // Ten "Anonymous" entries from 1000 down to 100. Does not write the file.
 void ResetHiScores();
-// Enters the finished game's result under the name typed into the name field, sorts the
-// table and saves it.
-void InsertHiScore();
+// Enters a finished game's result (its score) under the name typed into the name field,
+// sorts the table and saves it.
+void InsertHiScore(int32_t score);
 // Draws the table on the high-score screen.
 void DrawHiScores(platform::Surface* surface);

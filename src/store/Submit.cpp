@@ -1,13 +1,11 @@
 #include "store/Submit.h"
 
 #include "BuildConfig.h"
-#include "app/BusyWait.h"
-#include "app/ScreenState.h"
-#include "game/CurrentGame.h"
 #include "platform/Http.h"
 #include "platform/Platform.h"
 #include "store/ScoreCode.h"
 #include "store/Settings.h"
+#include "store/StoreHost.h"
 #include "store/VersionReply.h"
 
 std::string ScoreServerAddress = KORVANE_SCORE_SERVER;
@@ -31,7 +29,7 @@ std::string ResultText(const std::string& name, int score, char key, const std::
 
 }  // namespace
 
-void SubmitScore(const std::string& name) {
+bool SubmitScore(const std::string& name, int32_t score) {
   platform::HttpClient& http = platform::CurrentHttp();
   http.Accept = "text/html, */*";
   http.ContentType = "text/html";
@@ -39,19 +37,17 @@ void SubmitScore(const std::string& name) {
   const std::string server = ScoreServerAddress;
 
   platform::HttpReply version;
-  RunWhileWindowWaits([&] { version = http.Get(server + "/cgi/version.pl?version&prg=Korvane"); });
-  if (!version.Ok) {
-    ScreenState = gsSendFailed;
-    return;
-  }
+  StoreHost.RunWhileWindowWaits(
+      [&] { version = http.Get(server + "/cgi/version.pl?version&prg=Korvane"); });
+  if (!version.Ok) return false;
 
-  const std::string text = ResultText(name, CurrentGameScore(), KORVANE_SCORE_KEY,
-                                      VersionToken(version.Body), Options.AddText);
+  const std::string text =
+      ResultText(name, score, KORVANE_SCORE_KEY, VersionToken(version.Body), Options.AddText);
   const std::string letters = BitsToLetters(BytesToBits(text));
   platform::HttpReply stored;
-  RunWhileWindowWaits(
+  StoreHost.RunWhileWindowWaits(
       [&] { stored = http.Get(server + "/cgi/version.pl?hs&prg=Korvane&inf=" + letters); });
-  // Only a result the server has taken counts as sent: a refusal or a lost answer asks the
-  // player again, as a failed first request does (the local table holds the result anyway).
-  ScreenState = stored.Ok ? gsHighScores : gsSendFailed;
+  // Only a result the server has taken counts as sent: a refusal or a lost answer is a
+  // failure, as a failed first request is (the local table holds the result anyway).
+  return stored.Ok;
 }

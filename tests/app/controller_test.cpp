@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ScreenFixture.h"
-#include "app/GameHost.h"
+#include "app/Main.h"
 #include "app/Screens.h"
 #include "game/Game.h"
 #include "game/MyShip.h"

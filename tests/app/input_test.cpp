@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
-#include "app/GameHost.h"
+#include "app/Main.h"
 #include "app/Screens.h"
 #include "game/Game.h"
 #include "store/Settings.h"

@@ -17,6 +17,7 @@
 #include "platform/SafeFile.h"
 #include "platform/Shell.h"
 #include "platform/headless/HeadlessHttp.h"
+#include "store/ScoreCode.h"
 #include "store/Settings.h"
 
 namespace {
@@ -362,7 +363,11 @@ TEST_F(Commands, AResultTheServerDoesNotTakeAsksAgainAndYesSendsItAgain) {
   const auto requests = http->Requests();
   ASSERT_EQ(requests.size(), 4u) << "Yes starts again from the first request";
   EXPECT_NE(requests[2].Url.find("version&prg=Korvane"), std::string::npos);
-  EXPECT_NE(requests[3].Url.find("hs&prg=Korvane&inf="), std::string::npos);
+  const size_t letters = requests[3].Url.find("hs&prg=Korvane&inf=");
+  ASSERT_NE(letters, std::string::npos);
+  std::string sent;
+  ASSERT_TRUE(LettersToBytes(requests[3].Url.substr(letters + 19), sent));
+  EXPECT_NE(sent.find("|score=4321|"), std::string::npos) << "the game's score is sent: " << sent;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -205,13 +205,13 @@ TEST_F(Widgets, CaretBlinksEvery300msButShowsOnlyWhileEditing) {
 // ---- TDDProgress ----
 
 TEST_F(Widgets, HealthBarFillFollowsHealth) {
-  Game = new TGame();
   const int X = 442, Y = 35;
+  int8_t health = 100;
+  TDDProgress bar(X, Y, health);
   struct Case { int8_t health; int width; };
   for (const Case c : {Case{100, 123}, Case{50, 61}, Case{1, 1}, Case{0, 0}, Case{-20, 0}}) {
     Clear();
-    Game->Health = c.health;
-    TDDProgress bar(X, Y);
+    health = c.health;  // read at every draw
     bar.Draw(back);
     // Columns of the bar that show fill anywhere (the frame's rounded corners leave the fill
     // visible at the ends).

@@ -17,7 +17,6 @@
 #include <iterator>
 #include <vector>
 
-#include "game/Game.h"
 #include "gfx/DXCtrl.h"
 #include "gfx/Text.h"
 #include "platform/Surface.h"
@@ -71,8 +70,6 @@ class SettingsFile : public ::testing::Test {
     Options = TOptions{};
     ResetHiScores();
     FreeWidgets();
-    delete Game;
-    Game = nullptr;
   }
   // Loads with stderr captured; returns what was printed.
   std::string Load() {
@@ -409,7 +406,6 @@ TEST_F(SettingsFile, ApplyingSetsTheOptionRows) {
 TEST_F(SettingsFile, ANewResultGoesBelowEqualScoresAndIsSaved) {
   CreateWidgets();
   Load();
-  Game = new TGame;
   struct Case {
     int32_t score;
     const char* name;
@@ -421,8 +417,7 @@ TEST_F(SettingsFile, ANewResultGoesBelowEqualScoresAndIsSaved) {
   };
   for (const Case& c : cases) {
     NameEdit->Text = c.name;
-    Game->Score = c.score;
-    InsertHiScore();
+    InsertHiScore(c.score);
     EXPECT_EQ(HiScoreTable[size_t(c.place)].Name, c.name);
     EXPECT_EQ(HiScoreTable[size_t(c.place)].Score, c.score);
     for (size_t i = 1; i < 10; ++i) EXPECT_GE(HiScoreTable[i - 1].Score, HiScoreTable[i].Score);

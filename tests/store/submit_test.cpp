@@ -1,4 +1,4 @@
-// Sending a result: what the two requests carry and how the screen state ends, first on
+// Sending a result: what the two requests carry and whether it counts as sent, first on
 // the scripted HTTP client, then over real sockets with the libcurl client against a raw
 // peer (what goes on the wire, cookies, failures, an unanswering server) and against the
 // real korvane-scores program.
@@ -19,8 +19,6 @@
 #include <thread>
 
 #include "BuildConfig.h"
-#include "app/ScreenState.h"
-#include "game/Game.h"
 #include "platform/Http.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessHttp.h"
@@ -38,13 +36,8 @@ class SubmitTest : public ::testing::Test {
   void SetUp() override {
     platform::UseHeadlessPlatform();
     Options = TOptions{};
-    Game = new TGame;
-    Game->Score = 12345;
-    ScreenState = gsSending;
   }
   void TearDown() override {
-    delete Game;
-    Game = nullptr;
     Options = TOptions{};
     ScoreServerAddress = KORVANE_SCORE_SERVER;
   }
@@ -81,26 +74,23 @@ TEST_F(SubmitScripted, TheFifthFieldOfTheFirstAnswerBecomesP) {
     http->Clear();
     http->ScriptOk(c.reply);
     http->ScriptOk("OK");
-    ScreenState = gsSending;
-    SubmitScore("ABCD");
+    EXPECT_TRUE(SubmitScore("ABCD", 12345)) << c.reply;
     const auto requests = http->Requests();
     ASSERT_EQ(requests.size(), 2u) << c.reply;
     EXPECT_EQ(SentText(requests[1].Url),
               "type=0|name=ABCD|score=12345|key=" + std::string(1, KORVANE_SCORE_KEY) + "|p=" +
                   c.p + "|add=|z=" + std::string((5 - (45 + std::strlen(c.p)) % 5) % 5, '0'))
         << c.reply;
-    EXPECT_EQ(ScreenState, gsHighScores) << c.reply;
   }
 }
 
 TEST_F(SubmitScripted, BothRequestsGoToTheServerWithTheThreeHeaders) {
   ScoreServerAddress = "http://scores.example:8642";
   Options.AddText = "HELLO";
-  Game->Score = -7;
   auto* http = platform::HeadlessHttpClient();
   http->ScriptOk("Korvane|1|0|120|t0k|");
   http->ScriptOk("OK");
-  SubmitScore("");
+  SubmitScore("", -7);
   const auto requests = http->Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].Url, "http://scores.example:8642" + kVersionPath);
@@ -118,30 +108,28 @@ TEST_F(SubmitScripted, BothRequestsGoToTheServerWithTheThreeHeaders) {
   }
 }
 
-TEST_F(SubmitScripted, EitherRequestFailingEndsInTheRetryQuestion) {
+TEST_F(SubmitScripted, EitherRequestFailingIsAFailure) {
   struct Case {
     platform::HttpReply first, second;
     size_t requests;
-    int32_t state;
+    bool sent;
   } cases[] = {
-      {{false, 0, "", "refused"}, {}, 1, gsSendFailed},            // no connection: no request 2
-      {{false, 500, "", "HTTP status 500"}, {}, 1, gsSendFailed},  // an error status
+      {{false, 0, "", "refused"}, {}, 1, false},            // no connection: no request 2
+      {{false, 500, "", "HTTP status 500"}, {}, 1, false},  // an error status
       // The result's request times out, or the server refuses the result: not sent.
-      {{true, 200, "a|b|c|d|e|", ""}, {false, 0, "", "timed out"}, 2, gsSendFailed},
-      {{true, 200, "a|b|c|d|e|", ""}, {false, 409, "", "HTTP status 409"}, 2, gsSendFailed},
-      {{true, 200, "a|b|c|d|e|", ""}, {false, 400, "", "HTTP status 400"}, 2, gsSendFailed},
-      // Both answered: the table.
-      {{true, 200, "a|b|c|d|e|", ""}, {true, 200, "OK\n", ""}, 2, gsHighScores},
+      {{true, 200, "a|b|c|d|e|", ""}, {false, 0, "", "timed out"}, 2, false},
+      {{true, 200, "a|b|c|d|e|", ""}, {false, 409, "", "HTTP status 409"}, 2, false},
+      {{true, 200, "a|b|c|d|e|", ""}, {false, 400, "", "HTTP status 400"}, 2, false},
+      // Both answered: sent.
+      {{true, 200, "a|b|c|d|e|", ""}, {true, 200, "OK\n", ""}, 2, true},
   };
   for (const Case& c : cases) {
     auto* http = platform::HeadlessHttpClient();
     http->Clear();
     http->Script(c.first);
     http->Script(c.second);
-    ScreenState = gsSending;
-    SubmitScore("ABCD");
+    EXPECT_EQ(SubmitScore("ABCD", 12345), c.sent) << c.first.Error << " / " << c.second.Error;
     EXPECT_EQ(http->Requests().size(), c.requests) << c.first.Error << " / " << c.second.Error;
-    EXPECT_EQ(ScreenState, c.state) << c.first.Error << " / " << c.second.Error;
   }
 }
 
@@ -244,8 +232,7 @@ TEST_F(SubmitOverCurl, TheRequestsCarryTheHeadersAndTheSessionsCookies) {
   RawPeer peer({Answer("200 OK", "Korvane|1|0|120|abc123|", "Set-Cookie: session=s42; Path=/\r\n"),
                 Answer("200 OK", "OK\n")});
   ScoreServerAddress = peer.Url();
-  SubmitScore("ABCD");
-  EXPECT_EQ(ScreenState, gsHighScores);
+  EXPECT_TRUE(SubmitScore("ABCD", 12345));
   const auto requests = peer.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].rfind("GET " + kVersionPath + " HTTP/1.1\r\n", 0), 0u) << requests[0];
@@ -271,9 +258,7 @@ TEST_F(SubmitOverCurl, AnErrorStatusOrARedirectForTheFirstRequestIsAFailure) {
                                    Answer("302 Found", "", "Location: /elsewhere\r\n")}) {
     RawPeer peer({first, Answer("200 OK", "OK\n")});
     ScoreServerAddress = peer.Url();
-    ScreenState = gsSending;
-    SubmitScore("ABCD");
-    EXPECT_EQ(ScreenState, gsSendFailed) << first;
+    EXPECT_FALSE(SubmitScore("ABCD", 12345)) << first;
     EXPECT_EQ(peer.Requests().size(), 1u) << "no second request after a failed first";
   }
 }
@@ -286,8 +271,9 @@ TEST_F(SubmitOverCurl, AClosedPortFailsAtOnce) {
     port = std::stoi(gone.Url().substr(gone.Url().rfind(':') + 1));
   }
   ScoreServerAddress = "http://127.0.0.1:" + std::to_string(port);
-  const double seconds = SecondsOf([] { SubmitScore("ABCD"); });
-  EXPECT_EQ(ScreenState, gsSendFailed);
+  bool sent = true;
+  const double seconds = SecondsOf([&] { sent = SubmitScore("ABCD", 12345); });
+  EXPECT_FALSE(sent);
   EXPECT_LT(seconds, 3.0);
 }
 
@@ -296,23 +282,24 @@ TEST_F(SubmitOverCurl, AServerThatNeverAnswersIsGivenUpAfterTheWholeRequestsWait
   ScoreServerAddress = silent.Url();
   // The shipped wait is 10 s; a shorter one keeps the test quick and changes nothing else.
   platform::CurrentHttp().TotalTimeoutMs = 1500;
-  const double seconds = SecondsOf([] { SubmitScore("ABCD"); });
-  EXPECT_EQ(ScreenState, gsSendFailed);
+  bool sent = true;
+  const double seconds = SecondsOf([&] { sent = SubmitScore("ABCD", 12345); });
+  EXPECT_FALSE(sent);
   EXPECT_EQ(silent.Requests().size(), 1u) << "the request was sent and read";
   EXPECT_GE(seconds, 1.4);
   EXPECT_LT(seconds, 4.0);
 }
 
-TEST_F(SubmitOverCurl, AResultTheRealServerRefusesEndsInTheRetryQuestion) {
+TEST_F(SubmitOverCurl, AResultTheRealServerRefusesIsNotSent) {
   struct Case {
     int32_t score;
     const char* serverKey;  // the server's --key
-    int32_t state;
+    bool sent;
     const char* what;
   } cases[] = {
-      {-5, nullptr, gsSendFailed, "a negative score: 400"},
-      {100, KORVANE_SCORE_KEY == 'Q' ? "R" : "Q", gsSendFailed, "another key: 403"},
-      {100, nullptr, gsHighScores, "a good result"},
+      {-5, nullptr, false, "a negative score: 400"},
+      {100, KORVANE_SCORE_KEY == 'Q' ? "R" : "Q", false, "another key: 403"},
+      {100, nullptr, true, "a good result"},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -321,14 +308,11 @@ TEST_F(SubmitOverCurl, AResultTheRealServerRefusesEndsInTheRetryQuestion) {
     ScoreServerProcess server(KORVANE_SCORES_EXE, args);
     ASSERT_TRUE(server.Started()) << server.Log();
     ScoreServerAddress = server.Url();
-    Game->Score = c.score;
-    ScreenState = gsSending;
-    SubmitScore("REFUSED");
-    EXPECT_EQ(ScreenState, c.state) << c.what;
+    EXPECT_EQ(SubmitScore("REFUSED", c.score), c.sent) << c.what;
     const platform::HttpReply page =
         platform::CurrentHttp().Get(server.Url() + "/cgi/version.pl?prg=Korvane&show&type=0");
     ASSERT_TRUE(page.Ok) << page.Error;
-    EXPECT_EQ(page.Body.find("REFUSED") != std::string::npos, c.state == gsHighScores) << c.what;
+    EXPECT_EQ(page.Body.find("REFUSED") != std::string::npos, c.sent) << c.what;
   }
 }
 
@@ -338,9 +322,7 @@ TEST_F(SubmitOverCurl, AResultSentToTheRealServerIsOnItsPage) {
   ASSERT_TRUE(server.Started()) << server.Log();
   ScoreServerAddress = server.Url();
   Options.AddText = "FROMTEST";
-  Game->Score = 424242;
-  SubmitScore("SUBMITTER");
-  EXPECT_EQ(ScreenState, gsHighScores);
+  EXPECT_TRUE(SubmitScore("SUBMITTER", 424242));
 
   const platform::HttpReply page =
       platform::CurrentHttp().Get(server.Url() + "/cgi/version.pl?prg=Korvane&show&type=0");

@@ -1,0 +1,3 @@
+#include "game/GameHost.h"
+
+constinit TGameHost GameHost;

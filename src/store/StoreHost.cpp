@@ -1,0 +1,3 @@
+#include "store/StoreHost.h"
+
+constinit TStoreHost StoreHost;
