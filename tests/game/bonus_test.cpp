@@ -142,4 +142,13 @@ TEST_F(Bonuses, ABonusNobodyTouchesLastsEightSeconds) {
   }
 }
 
+TEST_F(Bonuses, ABonusIsOfTheKindRandom8Gives) {
+  for (int v = 0; v < 8; ++v) {
+    ForceDraws({{8, v}});
+    const TBonus b(1, 100);
+    EXPECT_EQ(int(b.Kind), v);
+    EXPECT_EQ(b.Born, clock->TickCount());
+  }
+}
+
 }  // namespace
