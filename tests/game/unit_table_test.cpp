@@ -147,12 +147,13 @@ TEST_F(UnitTable, ANewUnitEntersFromASideWithACoastAtItsEntryColumn) {
     const char* map;
     std::vector<PieceAt> pieces;
     const char* facing;  // L: faces left, enters at the right edge; R: the other way
+    bool landAtEntry;    // a land unit finds land at its entry column
   } rows[] = {
-      {"both coasts", kBothCoasts, "RRRLLL"},
-      {"harbour", {{0, 1, 0, 72}}, "RRRLLL"},
-      {"left coast only", {{1, 0, 0, 150}}, "RRRRRR"},
-      {"right coast only", {{3, 0, 592, 331}}, "LLLLLL"},
-      {"island only", {{2, 0, 280, 200}}, "LLLLLL"},
+      {"both coasts", kBothCoasts, "RRRLLL", true},
+      {"harbour", {{0, 1, 0, 72}}, "RRRLLL", true},
+      {"left coast only", {{1, 0, 0, 150}}, "RRRRRR", true},
+      {"right coast only", {{3, 0, 592, 331}}, "LLLLLL", true},
+      {"island only", {{2, 0, 280, 200}}, "LLLLLL", false},
   };
   for (const Row& r : rows) {
     SetMap(r.pieces);
@@ -160,9 +161,9 @@ TEST_F(UnitTable, ANewUnitEntersFromASideWithACoastAtItsEntryColumn) {
       SCOPED_TRACE(std::string(r.map) + ", roll " + std::to_string(roll));
       ForceDraws({{6, roll}});
       for (const int kind : {0, 5}) {  // a sea ship 94 wide, a land unit 44 wide
+        if (kind == 5 && !r.landAtEntry) continue;
         const int w = kind == 0 ? 94 : 44;
         TEnemyShip* u = TEnemyShip::Create(uint8_t(kind));
-        if (kind == 5 && !u) continue;  // no land at that edge: not made
         ASSERT_NE(u, nullptr) << "kind " << kind;
         const bool left = r.facing[roll] == 'L';
         EXPECT_EQ(u->FacingLeft, left) << "kind " << kind;
