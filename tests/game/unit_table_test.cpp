@@ -206,6 +206,54 @@ TEST_F(UnitTable, ANewUnitIsPlacedBetween72And469AndTakesAStepOfUpToTwo) {
   }
 }
 
+// A sailing unit steps by (DX, DY) when the step is not (0, 0) and its box may stand there;
+// otherwise it stays and draws a new direction: a random sign times 1 + Random(2) for each
+// of DX and DY. Every draw of Random(2) below gives the row's value.
+TEST_F(UnitTable, AUnitThatCannotStepDrawsANewDirectionOfOneOrTwo) {
+  struct Row {
+    const char* what;
+    int kind;
+    int16_t x, y;
+    int8_t dx, dy;
+    int draw;  // of Random(2), for the signs and the sizes alike
+    int16_t xAfter, yAfter;
+    int newStep;  // |DX| and |DY| drawn anew; 0: kept
+  } rows[] = {
+      {"sea ship stepping", 0, 300, 400, 2, 1, 0, 302, 401, 0},
+      {"sea ship stepping left", 0, 300, 400, -1, 0, 0, 299, 400, 0},
+      {"sea ship stepping down only", 0, 300, 400, 0, 2, 0, 300, 402, 0},
+      {"sea ship without a step", 0, 300, 400, 0, 0, 0, 300, 400, 1},
+      {"sea ship without a step", 0, 300, 400, 0, 0, 1, 300, 400, 2},
+      {"land unit at the water", 4, 0, 200, -2, 0, 1, 0, 200, 2},  // x -2 reaches the sea
+  };
+  Game->Engine->Active = true;
+  int signOfOne = 0, signOfTwo = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.what) + ", draw " + std::to_string(r.draw));
+    TEnemyShip* u = PutEnemy(0, uint8_t(r.kind), r.x, r.y);
+    ASSERT_NE(u, nullptr);
+    u->Roll = 5;
+    u->RollTick = clock->TickCount();
+    u->DX = r.dx;
+    u->DY = r.dy;
+    ForceDraws({{2, r.draw}, {3, 0}});
+    Tick();
+    u->DoFrame(Back(), 0);
+    EXPECT_EQ(u->X, r.xAfter);
+    EXPECT_EQ(u->Y, r.yAfter);
+    if (r.newStep == 0) {
+      EXPECT_EQ(u->DX, r.dx);
+      EXPECT_EQ(u->DY, r.dy);
+      EXPECT_EQ(u->FacingLeft, r.dx < 0) << "a step turns the unit its way";
+      continue;
+    }
+    EXPECT_EQ(std::abs(u->DX), r.newStep);
+    EXPECT_EQ(u->DY, u->DX) << "both signs come from the same forced draw";
+    (r.newStep == 1 ? signOfOne : signOfTwo) = u->DX > 0 ? 1 : -1;
+  }
+  EXPECT_EQ(signOfOne, -signOfTwo) << "the two sign draws give opposite directions";
+}
+
 // Once more than 1000 ms have passed since its last roll a unit draws Random(10): 0..2 stop
 // it, turn its gun by a random sign times 0.05 times Random(10) and let it fire; 3..9 let
 // it sail on.
