@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/ScreenState.h"
+#include "game/Bonus.h"
 #include "game/EnemyEngine.h"
 #include "game/EnemyShip.h"
 #include "game/Game.h"
@@ -133,12 +134,31 @@ class GameFixture : public FormFixture {
       p = nullptr;
     }
   }
+  // A projectile of the kind at (x, y) in the gun's slot, replacing the one there.
+  static void PutShot(TGunner& gun, int slot, uint8_t kind, float x, float y) {
+    delete gun.Shots[slot];
+    gun.Shots[slot] = new TPulya(kind, 0, 0, 0);
+    gun.Shots[slot]->X = x;
+    gun.Shots[slot]->Y = y;
+  }
   static int ShotCount(const TGunner& gun) {
     int n = 0;
     for (const TPulya* p : gun.Shots) n += p != nullptr;
     return n;
   }
 
+  void ClearEnemies() {
+    for (TEnemyShip*& e : Game->Engine->Enemies) {
+      delete e;
+      e = nullptr;
+    }
+  }
+  void ClearBonuses() {
+    for (TBonus*& b : Game->Bonuses) {
+      delete b;
+      b = nullptr;
+    }
+  }
   // An ally bomber in the ally slot at (x, y).
   TEnemyShip* PutAlly(int slot, int16_t x, int16_t y) {
     TEnemyShip* a = TEnemyShip::Create(10);

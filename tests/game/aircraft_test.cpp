@@ -2,6 +2,7 @@
 // bomber and the ally drop their bombs, and when they are freed at the screen's edges.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "GameFixture.h"
@@ -47,7 +48,7 @@ TEST_F(Aircraft, EachAircraftStartsAtItsEdgeAndFliesStraightAtItsSpeed) {
       } else {
         AllDrawsLowest();
       }
-      TEnemyShip* u = TEnemyShip::Create(uint8_t(r.kind));
+      const std::unique_ptr<TEnemyShip> u(TEnemyShip::Create(uint8_t(r.kind)));
       ASSERT_NE(u, nullptr);
       EXPECT_EQ(u->Y, r.y);
       EXPECT_EQ(u->DX, 0);
@@ -55,7 +56,6 @@ TEST_F(Aircraft, EachAircraftStartsAtItsEdgeAndFliesStraightAtItsSpeed) {
       if (r.randomX) {
         EXPECT_EQ(u->X, highest ? 80 + 659 : 80) << "x is 80 + Random(660)";
       }
-      delete u;
     }
     ForceDraws({{15, 0}});  // no other enemy comes in
     TEnemyShip* u = Put(r.kind, 300, 300);

@@ -87,10 +87,7 @@ TEST_F(Units, AnAttemptFillsTheFirstFreeSlotOfTheLevelOnARollOfThree) {
     }
     EXPECT_EQ(Game->Engine->SpawnTick, r.sinceLast > 100 ? t + r.sinceLast : t);
     UnforceDraws();
-    for (TEnemyShip*& e : Game->Engine->Enemies) {
-      delete e;
-      e = nullptr;
-    }
+    ClearEnemies();
   }
 }
 
@@ -124,10 +121,7 @@ TEST_F(Units, FrozenEnemiesNeitherMoveNorFireButTheCarrierAndAlliesFlyOn) {
     for (const bool frozen : {false, true}) {
       SCOPED_TRACE(std::string(r.what) + (frozen ? ", frozen" : ", not frozen"));
       Game->Engine->Clear();
-      for (TBonus*& b : Game->Bonuses) {
-        delete b;
-        b = nullptr;
-      }
+      ClearBonuses();
       TEnemyShip* u = r.kind == 10 ? PutAlly(0, r.x, r.y) : PutEnemy(0, uint8_t(r.kind), r.x, r.y);
       ASSERT_NE(u, nullptr);
       u->Roll = r.roll;

@@ -21,13 +21,10 @@ class Projectiles : public GameFixture {
     Game->Ship->X = 300;  // the ship's box: (300, 510) to (468, 595)
     Tick();
   }
-  // A projectile of the kind at (x, y) in the first slot of the gun.
-  static TPulya* Shoot(TGunner& g, uint8_t kind, float x, float y) {
+  // A projectile of the kind at (x, y), alone in the first slot of the gun.
+  static void Shoot(TGunner& g, uint8_t kind, float x, float y) {
     ClearShots(g);
-    g.Shots[0] = new TPulya(kind, kPi, 0, 0);
-    g.Shots[0]->X = x;
-    g.Shots[0]->Y = y;
-    return g.Shots[0];
+    PutShot(g, 0, kind, x, y);
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,14 +164,13 @@ TEST_F(UnitTable, ANewUnitEntersFromASideWithACoastAtItsEntryColumn) {
       for (const int kind : {0, 5}) {  // a sea ship 94 wide, a land unit 44 wide
         if (kind == 5 && !r.landAtEntry) continue;
         const int w = kind == 0 ? 94 : 44;
-        TEnemyShip* u = TEnemyShip::Create(uint8_t(kind));
+        const std::unique_ptr<TEnemyShip> u(TEnemyShip::Create(uint8_t(kind)));
         ASSERT_NE(u, nullptr) << "kind " << kind;
         const bool left = r.facing[roll] == 'L';
         EXPECT_EQ(u->FacingLeft, left) << "kind " << kind;
         EXPECT_EQ(u->X, left ? 790 - w : 2 - w) << "kind " << kind;
         EXPECT_TRUE(u->CanStandAt(int16_t(left ? 790 - w : 2), u->Y))
             << "kind " << kind << " is placed for the column it slides into";
-        delete u;
       }
     }
   }
@@ -193,7 +193,7 @@ TEST_F(UnitTable, ANewUnitIsPlacedBetween72And469AndTakesAStepOfUpToTwo) {
     if (r.draws == std::string("lowest")) AllDrawsLowest();
     if (r.draws == std::string("highest")) AllDrawsHighest();
     if (r.draws == std::string("middle")) ForceDraws({{398, 1}, {3, 1}, {2, 0}, {6, 5}});
-    TEnemyShip* u = TEnemyShip::Create(0);
+    const std::unique_ptr<TEnemyShip> u(TEnemyShip::Create(0));
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(u->Y, r.y);
     EXPECT_EQ(std::abs(u->DX), r.step);
@@ -202,7 +202,6 @@ TEST_F(UnitTable, ANewUnitIsPlacedBetween72And469AndTakesAStepOfUpToTwo) {
     if (r.step == 1) {
       EXPECT_EQ(u->DX * highestSign, -2) << "the other sign draw gives the other direction";
     }
-    delete u;
   }
 }
 
