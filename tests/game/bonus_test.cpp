@@ -69,7 +69,7 @@ TEST_F(Bonuses, EachKindTakesEffectOnceTheShipTouchesIt) {
 TEST_F(Bonuses, RepairAddsFiftyUpToAHundred) {
   struct Case {
     int8_t health, repaired;
-  } cases[] = {{80, 100}, {30, 80}, {100, 100}, {1, 51}, {50, 100}, {-20, 30}};
+  } cases[] = {{80, 100}, {30, 80}, {100, 100}, {1, 51}, {50, 100}, {51, 100}, {-20, 30}};
   for (const Case& c : cases) {
     Game->Health = c.health;
     Drop(kBonusRepair, 400);

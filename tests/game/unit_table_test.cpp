@@ -176,6 +176,21 @@ TEST_F(UnitTable, ANewUnitEntersFromASideWithACoastAtItsEntryColumn) {
   }
 }
 
+// A unit from the left edge starts at 2 - w but is placed for column 2, where it slides
+// to. On the narrow left coast a land unit 40 wide at height 194 stands at column 2 and
+// not at column 4, where its top right corner is past the coast's sloping top edge.
+TEST_F(UnitTable, AUnitFromTheLeftIsPlacedForColumnTwo) {
+  SetMap({{1, 1, 0, 150}});
+  ASSERT_TRUE(PutEnemy(0, 4, 0, 0)->CanStandAt(2, 194));
+  ASSERT_FALSE(Game->Engine->Enemies[0]->CanStandAt(4, 194));
+  ForceDraws({{398, 194 - 72}});  // every height drawn is 194
+  const std::unique_ptr<TEnemyShip> u(TEnemyShip::Create(4));
+  ASSERT_NE(u, nullptr);
+  EXPECT_FALSE(u->FacingLeft);
+  EXPECT_EQ(u->X, 2 - 40);
+  EXPECT_EQ(u->Y, 194);
+}
+
 TEST_F(UnitTable, ANewUnitIsPlacedBetween72And469AndTakesAStepOfUpToTwo) {
   SetMap({});  // open sea: every height is free for a sea ship
   struct Row {
