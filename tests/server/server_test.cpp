@@ -88,7 +88,7 @@ TEST_F(ServerTest, AValidResultIsStoredOnceAndShownOnThePage) {
   EXPECT_EQ(reply->Header("Cache-Control"), "no-store");
 
   const std::string token = Token();
-  ASSERT_EQ(token.size(), 32u);
+  ASSERT_EQ(token.size(), 56u);
   EXPECT_NE(token, Token()) << "every answer has a fresh token";
   const std::string letters = ResultLetters("CAPTAIN", 31337, 'K', token, "AHOY");
   EXPECT_EQ(Submit(letters), 200);
@@ -406,7 +406,7 @@ TEST_F(ServerTest, ADatabaseTheProcessCannotWriteStopsTheStart) {
     std::string error;
     auto store = ScoreStore::Open(db, error);
     ASSERT_TRUE(store) << error;
-    ASSERT_TRUE(store->AddAndWait({0, "KEPT", 1, "", 0}));
+    ASSERT_TRUE(store->AddMany({{0, "KEPT", 1, "", 0}}));
   }
   ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(db.c_str(), 0444), 0);
