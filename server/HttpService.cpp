@@ -272,6 +272,8 @@ MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, cons
     request.Head = ex->Method == MHD_HTTP_METHOD_HEAD;
     request.Client = ex->From;
     request.Peer = ex->Peer;
+    request.ViaProxy =
+        impl->HasProxy && SameHost(reinterpret_cast<const sockaddr*>(&ex->Peer), impl->Proxy);
     request.Path = url ? url : "";
     const size_t mark = ex->Target.find('?');
     if (mark != std::string::npos) request.Query = ex->Target.substr(mark + 1);
@@ -354,7 +356,7 @@ void OnConnectionNotice(void* cls, MHD_Connection* connection, void** socketCont
     const MHD_ConnectionInfo* info =
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
     const sockaddr* peer = info ? info->client_addr : nullptr;
-    if (!peer || SameHost(peer, impl->Proxy)) return;
+    if (!peer) return;
     auto* key = new std::string(AddressText(peer));
     std::lock_guard lock(impl->PerAddressMutex);
     ++impl->PerAddress[*key];

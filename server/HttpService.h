@@ -59,6 +59,7 @@ struct HttpRequest {
   std::string Query;          // the text after the first "?", as sent (empty when there is none)
   sockaddr_storage Client{};  // the client's address: the peer's, or the one a trusted proxy names
   sockaddr_storage Peer{};    // the address the connection comes from
+  bool ViaProxy = false;      // the connection comes from the trusted proxy
 };
 
 struct HttpAnswer {

@@ -321,59 +321,49 @@ bool PostgresStore::WriterReady() {
 }
 
 bool PostgresStore::TryCommit(const std::vector<const QueuedResult*>& batch,
-                              std::vector<AddOutcome>& outcomes, std::string& state,
-                              bool& commitSent) {
-  commitSent = false;
-  auto failed = [&](const Result& r) {
-    state = r.State();
-    return false;
-  };
-  const Result begin = Exec(writer_, "BEGIN");
-  if (!begin.Ok()) return failed(begin);
-
-  // The claims, in token order: two processes claiming overlapping tokens take their row
-  // locks in the same order and never wait for each other in a circle.
+                              std::vector<AddOutcome>& outcomes, std::string& state) {
+  // The rows go in token order: two processes claiming overlapping tokens take their row
+  // locks in the same order and never wait for each other in a circle. The results keep
+  // the order they came in (their position), which orders equal scores.
   std::vector<size_t> order(batch.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(),
             [&](size_t a, size_t b) { return batch[a]->Claim.Token < batch[b]->Claim.Token; });
   std::vector<std::string> params;
-  params.reserve(batch.size() * 2);
+  params.reserve(batch.size() * 7);
+  std::string values;
   for (const size_t i : order) {
+    const size_t n = params.size();
+    values += (values.empty() ? "($" : ",($") + std::to_string(n + 1) + "::integer,$" +
+              std::to_string(n + 2) + "::text,$" + std::to_string(n + 3) + "::bigint,$" +
+              std::to_string(n + 4) + "::text,$" + std::to_string(n + 5) + "::integer,$" +
+              std::to_string(n + 6) + "::text,$" + std::to_string(n + 7) + "::bigint)";
+    params.push_back(std::to_string(i));
     params.push_back(batch[i]->Claim.Token);
     params.push_back(std::to_string(batch[i]->Claim.Expires));
+    AppendResult(params, batch[i]->Result);
   }
-  const Result claimed =
-      ExecParams(writer_,
-                 "INSERT INTO used_tokens(token, expires) VALUES " + ValuesList(batch.size(), 2) +
-                     " ON CONFLICT DO NOTHING RETURNING token",
-                 params);
-  if (!claimed.Ok()) return failed(claimed);
+  // One statement, so one transaction and one round trip: the claims, and the results
+  // whose claim went through; it answers the tokens it claimed.
+  const Result claimed = ExecParams(
+      writer_,
+      "WITH batch(position, token, expires, name, score, message, created) AS (VALUES " + values +
+          "), claimed AS (INSERT INTO used_tokens(token, expires)"
+          " SELECT token, expires FROM batch ORDER BY token"
+          " ON CONFLICT DO NOTHING RETURNING token),"
+          " stored AS (INSERT INTO results(name, score, message, created)"
+          " SELECT name, score, message, created FROM batch"
+          " WHERE token IN (SELECT token FROM claimed) ORDER BY position RETURNING 1)"
+          " SELECT token FROM claimed",
+      params);
+  if (!claimed.Ok()) {
+    state = claimed.State();
+    return false;
+  }
   std::set<std::string> ours;
   for (int row = 0; row < PQntuples(claimed.get()); ++row) ours.insert(claimed.Value(row, 0));
-
-  // The results whose claim went through, in the order they came.
-  params.clear();
-  size_t rows = 0;
-  for (size_t i = 0; i < batch.size(); ++i) {
-    if (!ours.count(batch[i]->Claim.Token)) {
-      outcomes[i] = AddOutcome::TokenUsed;
-      continue;
-    }
-    outcomes[i] = AddOutcome::Stored;
-    AppendResult(params, batch[i]->Result);
-    ++rows;
-  }
-  if (rows > 0) {
-    const Result inserted = ExecParams(
-        writer_, "INSERT INTO results(name, score, message, created) VALUES " + ValuesList(rows, 4),
-        params);
-    if (!inserted.Ok()) return failed(inserted);
-  }
-  commitSent = true;
-  const Result commit = Exec(writer_, "COMMIT");
-  // A COMMIT of a transaction that failed earlier answers ROLLBACK, without an error.
-  if (!commit.Ok() || std::strcmp(PQcmdStatus(commit.get()), "COMMIT") != 0) return failed(commit);
+  for (size_t i = 0; i < batch.size(); ++i)
+    outcomes[i] = ours.count(batch[i]->Claim.Token) ? AddOutcome::Stored : AddOutcome::TokenUsed;
   return true;
 }
 
@@ -382,17 +372,13 @@ void PostgresStore::Commit(const std::vector<const QueuedResult*>& batch,
   std::lock_guard lock(writerMutex_);
   writerBusy_ = true;
   std::string state;
-  bool commitSent = false;
   bool ok = false;
-  for (int attempt = 1; attempt <= kTries; ++attempt) {
+  for (int attempt = 1; attempt <= kTries && !ok; ++attempt) {
     if (!WriterReady()) break;
-    ok = TryCommit(batch, outcomes, state, commitSent);
-    if (ok) break;
-    const bool broken = PQstatus(writer_) != CONNECTION_OK;
-    if (!broken) Exec(writer_, "ROLLBACK");
-    // Cut off during its COMMIT: it may have been stored, so it is not stored again.
-    if (broken && commitSent) break;
-    if (!broken && !WorthRetrying(state)) break;
+    ok = TryCommit(batch, outcomes, state);
+    // Cut off by a broken connection, the batch may or may not have been stored: it is not
+    // stored again. A conflict the database aborted is simply tried again.
+    if (!ok && (PQstatus(writer_) != CONNECTION_OK || !WorthRetrying(state))) break;
   }
   writerBusy_ = false;
   if (ok) return;

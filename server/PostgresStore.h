@@ -9,18 +9,17 @@
 //
 // Same tables and behaviour as the SQLite store (ScoreStore.h). The SQL is what
 // PostgreSQL-compatible distributed databases speak too: transactions, parameterised
-// statements, INSERT ... ON CONFLICT DO NOTHING ... RETURNING, an identity column, a
-// B-tree index in rank order, row triggers in PL/pgSQL that keep the count; no advisory
-// locks, no LISTEN/NOTIFY, no temporary tables. A transaction that the database aborts
-// for a serialisation conflict or a deadlock is tried again (up to three times).
+// statements, INSERT ... ON CONFLICT DO NOTHING ... RETURNING, INSERTs in a WITH query, an
+// identity column, a B-tree index in rank order, row triggers in PL/pgSQL that keep the
+// count; no advisory locks, no LISTEN/NOTIFY, no temporary tables. A transaction that the database
+// aborts for a serialisation conflict or a deadlock is tried again (up to three times).
 //
-// Writes: one connection on the writer thread commits each batch in one transaction of
-// four statements: BEGIN, the batch's token claims in one INSERT (in token order, so that
-// two processes never wait for each other in a circle), the results whose claim went
-// through in one INSERT, COMMIT. A result is reported only after its COMMIT has returned.
-// A connection that breaks is opened again for the next batch; a batch that was cut off
-// before its COMMIT is tried again on the new connection, and one cut off during its
-// COMMIT is reported failed (it may or may not have been stored; it was not acknowledged).
+// Writes: one connection on the writer thread commits each batch as one statement, so in
+// one transaction and one round trip: it claims the batch's tokens (in token order, so that
+// two processes never wait for each other in a circle) and inserts the results whose claim
+// went through. A result is reported only after that statement has returned, committed.
+// A connection that breaks is opened again for the next batch; the batch it cut off is
+// reported failed (it may or may not have been stored; it was not acknowledged).
 // Reads use a pool of connections, each page in one REPEATABLE READ transaction.
 //
 // Waits are bounded: 5 s to connect, 2 s for a lock, 10 s for a statement. A store that
@@ -62,10 +61,9 @@ class PostgresStore : public ScoreStore {
   pg_conn* Reader();
   void GiveBack(pg_conn* db);
   void Commit(const std::vector<const QueuedResult*>& batch, std::vector<AddOutcome>& outcomes);
-  // One try of a batch's transaction; false with the failure's SQLSTATE and whether the
-  // COMMIT had been sent.
+  // One try of a batch's transaction; false with the failure's SQLSTATE.
   bool TryCommit(const std::vector<const QueuedResult*>& batch, std::vector<AddOutcome>& outcomes,
-                 std::string& state, bool& commitSent);
+                 std::string& state);
   bool InsertRows(const std::vector<const StoredResult*>& rows);
   void ForgetOldClaims();
   bool WriterReady();

@@ -38,7 +38,9 @@ HttpAnswer Private(HttpAnswer a) {
 
 // The answer to a result ends a game's exchange: the game's next request, should there be
 // one, starts with a token on a new connection. Closing it here frees the connection that a
-// game would otherwise leave open until the idle time is over.
+// game would otherwise leave open until the idle time is over. A connection from the
+// trusted proxy stays open: the proxy keeps it for the next requests of any client, and
+// looks after the game's connection itself.
 HttpAnswer Last(HttpAnswer a) {
   a.Headers.emplace_back("Connection", "close");
   return a;
@@ -186,7 +188,8 @@ void ScoreServer::Handle(const HttpRequest& request, HttpReply reply) {
     case TableRequestKind::Version: return GiveToken(request, client, std::move(reply));
     case TableRequestKind::Submit:
       if (request.Head) return reply(Private(NotForHead()));
-      return Submit(params, client, std::move(reply));
+      if (request.ViaProxy) return Submit(params, client, std::move(reply));
+      return Submit(params, client, [reply](HttpAnswer a) { reply(Last(std::move(a))); });
   }
 }
 
@@ -220,9 +223,7 @@ void ScoreServer::ShowPage(const QueryParams& params, const std::string& client,
   if (!pageReaders_->Post(task)) reply(Refused(503, "too many page reads at once"));
 }
 
-void ScoreServer::Submit(const QueryParams& params, const std::string& client,
-                         HttpReply replyOpen) {
-  const HttpReply reply = [replyOpen](HttpAnswer a) { replyOpen(Last(std::move(a))); };
+void ScoreServer::Submit(const QueryParams& params, const std::string& client, HttpReply reply) {
   SubmittedResult result;
   Refusal refusal;
   if (!ReadSubmission(params, result, refusal)) return reply(Private(Refused(refusal)));

@@ -144,28 +144,44 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   // SQLite opens a file it may not write for reading only, without a word.
   if (sqlite3_db_readonly(db, "main") == 1)
     return fail("this process may not write the file (read-only)");
-  {
-    // The first statement is where an unreadable or foreign file shows.
-    Statement wal(db, "PRAGMA journal_mode=WAL");
-    if (!wal || sqlite3_step(wal.get()) != SQLITE_ROW) return fail(sqlite3_errmsg(db));
-    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(wal.get(), 0));
-    if (!mode || std::string(mode) != "wal")
-      return fail("the write-ahead journal is not available there");
-  }
-  // The schema is brought up to date in a write transaction, which also proves that the
-  // database, its journal and its folder can be written now.
-  if (!Exec(db, "PRAGMA synchronous=FULL") || !Exec(db, "BEGIN IMMEDIATE"))
-    return fail(sqlite3_errmsg(db));
-  if (!store->Migrate(reason) || !store->LoadSecret(reason) || !Exec(db, "COMMIT")) {
+  // Processes that start together on one file take turns: a start that finds the file
+  // locked (SQLite answers some of these at once, without waiting) tries again, for as long
+  // as any statement waits for a lock.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    reason.clear();
+    if (store->Prepare(reason)) break;
     if (reason.empty()) reason = sqlite3_errmsg(db);
+    const bool busy = (sqlite3_errcode(db) & 0xFF) == SQLITE_BUSY;
     Exec(db, "ROLLBACK");
-    return fail(reason);
+    if (!busy || std::chrono::steady_clock::now() >= giveUp) return fail(reason);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
   }
   SqliteStore* s = store.get();
   store->queue_ = std::make_unique<CommitQueue>(
       kMaxBatch, [s](const auto& batch, auto& outcomes) { s->Commit(batch, outcomes); },
       [s] { s->ForgetOldClaims(); }, kUpkeepEvery);
   return store;
+}
+
+// The journal, the schema and the secret, in that order; false with a reason, or with the
+// database's error on the writer.
+bool SqliteStore::Prepare(std::string& why) {
+  sqlite3* db = writer_;
+  {
+    // The first statement is where an unreadable or foreign file shows.
+    Statement wal(db, "PRAGMA journal_mode=WAL");
+    if (!wal || sqlite3_step(wal.get()) != SQLITE_ROW) return false;
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(wal.get(), 0));
+    if (!mode || std::string(mode) != "wal") {
+      why = "the write-ahead journal is not available there";
+      return false;
+    }
+  }
+  // The schema is brought up to date in a write transaction, which also proves that the
+  // database, its journal and its folder can be written now.
+  return Exec(db, "PRAGMA synchronous=FULL") && Exec(db, "BEGIN IMMEDIATE") && Migrate(why) &&
+         LoadSecret(why) && Exec(db, "COMMIT");
 }
 
 // Runs inside Open's write transaction, which holds SQLite's write lock: processes that

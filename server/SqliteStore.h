@@ -41,6 +41,7 @@ class SqliteStore : public ScoreStore {
 
  private:
   explicit SqliteStore(std::string path);
+  bool Prepare(std::string& why);
   bool Migrate(std::string& why);
   bool LoadSecret(std::string& why);
   sqlite3* Reader();

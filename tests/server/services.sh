@@ -22,6 +22,9 @@ action="${1:-}"
 state="${2:-}"
 [[ "$action" == start || "$action" == stop ]] && [[ -n "$state" ]] ||
   { echo "usage: services.sh start|stop STATE_FOLDER" >&2; exit 2; }
+[[ "$action" == start || -d "$state" ]] || exit 0
+mkdir -p "$state"
+state="$(cd "$state" && pwd)"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 site="$root/packaging/nginx/korvane-scores.conf"
 pg_bin="$(pg_config --bindir 2>/dev/null || true)"
@@ -95,7 +98,6 @@ secret() { head -c 18 /dev/urandom | base64 | tr -d '/+='; }
 
 start() {
   stop || true
-  mkdir -p "$state"
   local run
   run="$(mktemp -d /tmp/korvane-services.XXXXXX)"
   chmod 0700 "$run"
@@ -152,7 +154,7 @@ EOF
   ! grep -qE 'ssl|listen 80|8001|8002' "$run/nginx/korvane-scores.conf" ||
     { echo "services: the shipped site kept a line meant for the real host" >&2; exit 1; }
   cat >"$run/nginx/nginx.conf" <<EOF
-worker_processes 1;
+worker_processes auto;
 pid $run/nginx/nginx.pid;
 error_log $run/nginx/logs/error.log warn;
 events { worker_connections 4096; }
