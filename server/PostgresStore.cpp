@@ -367,6 +367,21 @@ bool PostgresStore::TryCommit(const std::vector<const QueuedResult*>& batch,
   return true;
 }
 
+// Whether none of the batch's tokens is claimed: then a batch cut off by a broken
+// connection was certainly not stored (its statement claims every token it stores), and may
+// go again.
+bool PostgresStore::NoneClaimed(const std::vector<const QueuedResult*>& batch) {
+  std::vector<std::string> tokens;
+  std::string list;
+  for (const QueuedResult* r : batch) {
+    tokens.push_back(r->Claim.Token);
+    list += (list.empty() ? "$" : ",$") + std::to_string(tokens.size());
+  }
+  const Result found =
+      ExecParams(writer_, "SELECT COUNT(*) FROM used_tokens WHERE token IN (" + list + ")", tokens);
+  return found.HasRow() && found.Number(0, 0) == 0;
+}
+
 void PostgresStore::Commit(const std::vector<const QueuedResult*>& batch,
                            std::vector<AddOutcome>& outcomes) {
   std::lock_guard lock(writerMutex_);
@@ -376,9 +391,15 @@ void PostgresStore::Commit(const std::vector<const QueuedResult*>& batch,
   for (int attempt = 1; attempt <= kTries && !ok; ++attempt) {
     if (!WriterReady()) break;
     ok = TryCommit(batch, outcomes, state);
-    // Cut off by a broken connection, the batch may or may not have been stored: it is not
-    // stored again. A conflict the database aborted is simply tried again.
-    if (!ok && (PQstatus(writer_) != CONNECTION_OK || !WorthRetrying(state))) break;
+    if (ok) break;
+    // A connection that broke (the database restarted, or dropped an idle connection) is
+    // opened again; the batch goes again when it is certainly not stored. Otherwise it may
+    // have been, and is not stored twice. A conflict the database aborted goes again.
+    if (PQstatus(writer_) != CONNECTION_OK) {
+      if (!WriterReady() || !NoneClaimed(batch)) break;
+    } else if (!WorthRetrying(state)) {
+      break;
+    }
   }
   writerBusy_ = false;
   if (ok) return;
@@ -455,25 +476,39 @@ void PostgresStore::GiveBack(PGconn* db) {
 }
 
 int64_t PostgresStore::Count() {
-  PGconn* db = Reader();
-  if (!db) return -1;
-  int64_t count = -1;
-  {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    PGconn* db = Reader();
+    if (!db) return -1;
     const Result r = Exec(db, kCount);
-    if (r.HasRow())
-      count = r.Number(0, 0);
-    else
-      LogFailure("cannot count the results", db);
+    if (r.HasRow()) {
+      const int64_t count = r.Number(0, 0);
+      GiveBack(db);
+      return count;
+    }
+    const bool broken = PQstatus(db) != CONNECTION_OK;
+    if (!broken || attempt == 1) LogFailure("cannot count the results", db);
+    GiveBack(db);
+    if (!broken) break;  // a pooled connection that had broken: once more on a new one
   }
-  GiveBack(db);
-  return count;
+  return -1;
 }
 
 bool PostgresStore::ReadPage(int64_t page, int perPage, TablePage& out) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    PGconn* db = Reader();
+    if (!db) return false;
+    const bool ok = ReadPageOn(db, page, perPage, out);
+    const bool broken = PQstatus(db) != CONNECTION_OK;
+    if (!ok && (!broken || attempt == 1)) LogFailure("cannot read the table", db);
+    GiveBack(db);
+    if (ok || !broken) return ok;  // a pooled connection that had broken: once more
+  }
+  return false;
+}
+
+bool PostgresStore::ReadPageOn(PGconn* db, int64_t page, int perPage, TablePage& out) {
   out = TablePage{};
   perPage = std::max(1, perPage);
-  PGconn* db = Reader();
-  if (!db) return false;
   // One snapshot for the count and the rows, so that they agree.
   bool ok = Exec(db, "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY").Ok();
   if (ok) {
@@ -503,8 +538,6 @@ bool PostgresStore::ReadPage(int64_t page, int perPage, TablePage& out) {
     if (fromBottom) std::reverse(out.Rows.begin(), out.Rows.end());
     for (size_t i = 0; i < out.Rows.size(); ++i) out.Rows[i].Rank = offset + 1 + int64_t(i);
   }
-  if (!ok) LogFailure("cannot read the table", db);
-  Exec(db, ok ? "COMMIT" : "ROLLBACK");
-  GiveBack(db);
+  if (PQstatus(db) == CONNECTION_OK) Exec(db, ok ? "COMMIT" : "ROLLBACK");
   return ok;
 }

@@ -18,9 +18,12 @@
 // one transaction and one round trip: it claims the batch's tokens (in token order, so that
 // two processes never wait for each other in a circle) and inserts the results whose claim
 // went through. A result is reported only after that statement has returned, committed.
-// A connection that breaks is opened again for the next batch; the batch it cut off is
-// reported failed (it may or may not have been stored; it was not acknowledged).
-// Reads use a pool of connections, each page in one REPEATABLE READ transaction.
+// A connection that breaks (the database restarted, or dropped it) is opened again; the
+// batch it cut off goes again when none of its tokens is claimed (so it was certainly not
+// stored), and is reported failed otherwise (it may have been stored; it was not
+// acknowledged, and is not stored twice).
+// Reads use a pool of connections, each page in one REPEATABLE READ transaction; a pooled
+// connection found broken is replaced and the read made once more.
 //
 // Waits are bounded: 5 s to connect, 2 s for a lock, 10 s for a statement. A store that
 // closes cancels the statement under way, so that a stop is never held up by the
@@ -64,6 +67,8 @@ class PostgresStore : public ScoreStore {
   // One try of a batch's transaction; false with the failure's SQLSTATE.
   bool TryCommit(const std::vector<const QueuedResult*>& batch, std::vector<AddOutcome>& outcomes,
                  std::string& state);
+  bool NoneClaimed(const std::vector<const QueuedResult*>& batch);
+  bool ReadPageOn(pg_conn* db, int64_t page, int perPage, TablePage& out);
   bool InsertRows(const std::vector<const StoredResult*>& rows);
   void ForgetOldClaims();
   bool WriterReady();

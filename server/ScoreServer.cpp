@@ -170,11 +170,7 @@ void ScoreServer::Stop() {
 }
 
 void ScoreServer::Handle(const HttpRequest& request, HttpReply reply) {
-  if (request.Path == "/") {
-    HttpAnswer a = Text(302, "the table is at " + std::string(kTablePath));
-    a.Headers.emplace_back("Location", std::string(kTablePath));
-    return reply(std::move(a));
-  }
+  if (request.Path == "/") return LeadToTable(std::move(reply));
   if (request.Path != "/cgi/version.pl") return reply(Refused(404, "no such page"));
 
   const QueryParams params = SplitQuery(request.Query);
@@ -186,11 +182,14 @@ void ScoreServer::Handle(const HttpRequest& request, HttpReply reply) {
   switch (kind) {
     case TableRequestKind::Show: return ShowPage(params, client, std::move(reply));
     case TableRequestKind::Version: return GiveToken(request, client, std::move(reply));
-    case TableRequestKind::Submit:
-      if (request.Head) return reply(Private(NotForHead()));
-      if (request.ViaProxy) return Submit(params, client, std::move(reply));
-      return Submit(params, client, [reply](HttpAnswer a) { reply(Last(std::move(a))); });
+    case TableRequestKind::Submit: return Submit(request, params, client, std::move(reply));
   }
+}
+
+void ScoreServer::LeadToTable(HttpReply reply) {
+  HttpAnswer a = Text(302, "the table is at " + std::string(kTablePath));
+  a.Headers.emplace_back("Location", std::string(kTablePath));
+  reply(std::move(a));
 }
 
 void ScoreServer::GiveToken(const HttpRequest& request, const std::string& client,
@@ -223,7 +222,11 @@ void ScoreServer::ShowPage(const QueryParams& params, const std::string& client,
   if (!pageReaders_->Post(task)) reply(Refused(503, "too many page reads at once"));
 }
 
-void ScoreServer::Submit(const QueryParams& params, const std::string& client, HttpReply reply) {
+void ScoreServer::Submit(const HttpRequest& request, const QueryParams& params,
+                         const std::string& client, HttpReply replyAsIs) {
+  if (request.Head) return replyAsIs(Private(NotForHead()));
+  const HttpReply reply =
+      request.ViaProxy ? replyAsIs : [replyAsIs](HttpAnswer a) { replyAsIs(Last(std::move(a))); };
   SubmittedResult result;
   Refusal refusal;
   if (!ReadSubmission(params, result, refusal)) return reply(Private(Refused(refusal)));

@@ -86,7 +86,9 @@ class ScoreServer {
   // The routes: Handle finds the request's route; each of the others answers one.
   void Handle(const HttpRequest& request, HttpReply reply);
   void GiveToken(const HttpRequest& request, const std::string& client, HttpReply reply);
-  void Submit(const QueryParams& params, const std::string& client, HttpReply reply);
+  void LeadToTable(HttpReply reply);
+  void Submit(const HttpRequest& request, const QueryParams& params, const std::string& client,
+              HttpReply reply);
   void ShowPage(const QueryParams& params, const std::string& client, HttpReply reply);
 
   const ServerOptions options_;

@@ -479,3 +479,35 @@ TEST(StoreOpen, DatabasesThatCannotBeUsedAreRefusedWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The database drops every connection of the store (a restart, an operator, a network
+// blip): the next write and the next reads go through on new connections, and nothing is
+// reported failed that could have been stored.
+TEST(PostgresStore, ConnectionsTheDatabaseDropsAreOpenedAgain) {
+  TestDatabase db;
+  ASSERT_TRUE(db) << db.Error();
+  std::string error;
+  auto store = ScoreStore::Open(db.Uri(), error);
+  ASSERT_TRUE(store) << error;
+  ASSERT_EQ(store->AddAndWait({0, "BEFORE", 1, "", Now()}, {TokenFor(1), Now() + 120}),
+            AddOutcome::Stored);
+  TablePage page;
+  ASSERT_TRUE(store->ReadPage(1, 50, page));
+  const TestServices& s = TestServices::Get();
+  const std::string dropAll =
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + db.Name() +
+      "' AND pid <> pg_backend_pid()";
+  ASSERT_TRUE(PgRun(s.Uri(s.Admin, "postgres"), dropAll, &error)) << error;
+  EXPECT_EQ(store->AddAndWait({0, "AFTER", 2, "", Now()}, {TokenFor(2), Now() + 120}),
+            AddOutcome::Stored);
+  ASSERT_TRUE(PgRun(s.Uri(s.Admin, "postgres"), dropAll, &error)) << error;
+  EXPECT_EQ(store->Count(), 2);
+  ASSERT_TRUE(PgRun(s.Uri(s.Admin, "postgres"), dropAll, &error)) << error;
+  ASSERT_TRUE(store->ReadPage(1, 50, page));
+  ASSERT_EQ(page.Rows.size(), 2u);
+  EXPECT_EQ(page.Rows[0].Name, "AFTER");
+}
+
+}  // namespace
