@@ -23,8 +23,9 @@
 // and each token still stores one result only.
 //
 // A result whose Add has reported Stored is durable: it survives a crash of the server or
-// of the machine (and, for PostgreSQL, of the database server). A failed write or read is
-// logged on stderr with the database's reason.
+// of the machine (PostgreSQL: of the database server too, with its default
+// synchronous_commit). A failed write or read is logged on stderr with the database's
+// reason.
 //
 // Threads: every member may be called from any thread.
 #pragma once
