@@ -75,24 +75,27 @@ for db in "$work/one.db" "$work/two.db" "$(pg_uri one)" "$(pg_uri two)"; do
 done
 declare -A acknowledged
 
-# Starts one process on port (0: any) for db; prints its port.
+# Starts one process on port (0: any) for db; sets started_port to the port it took.
 start_server() {  # db port log
   "$server_bin" --port "$2" --db "$1" --trust-proxy 127.0.0.1 >"$3" 2>&1 &
   pids+=($!)
   for _ in $(seq 1 200); do grep -q "listening on" "$3" && break; sleep 0.05; done
-  sed -n 's/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$3" | head -1
+  started_port="$(sed -n 's/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$3" | head -1)"
+  [[ -n "$started_port" ]] || { cat "$3"; exit 1; }
 }
 
 run_config() {  # config round
   local config="$1" db="${database[$1]}" port
   case "$config" in
-    sqlite | postgres) port="$(start_server "$db" 0 "$work/$config.log")" ;;
+    sqlite | postgres)
+      start_server "$db" 0 "$work/$config.log"
+      port="$started_port" ;;
     postgres_nginx)
-      start_server "$db" "$up1" "$work/$config.log" >/dev/null
+      start_server "$db" "$up1" "$work/$config.log"
       port="$KORVANE_NGINX_PORT" ;;
     *)
-      start_server "$db" "$up1" "$work/$config-a.log" >/dev/null
-      start_server "$db" "$up2" "$work/$config-b.log" >/dev/null
+      start_server "$db" "$up1" "$work/$config-a.log"
+      start_server "$db" "$up2" "$work/$config-b.log"
       port="$KORVANE_NGINX_PORT" ;;
   esac
   local out

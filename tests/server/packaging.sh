@@ -19,6 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "packaging: $*" >&2; exit 1; }
+nginx_bin="$(command -v nginx || echo /usr/sbin/nginx)"
 
 # The unit, for port 8001, with the program where this build has it.
 grep -q '^ExecStart=/usr/bin/korvane-scores ' "$unit" || fail "the unit does not start /usr/bin/korvane-scores"
@@ -72,6 +73,6 @@ http {
     include $work/nginx/korvane-scores.conf;
 }
 EOF
-nginx -t -q -p "$work/nginx" -e "$work/nginx/logs/error.log" -c "$work/nginx/nginx.conf" ||
+"$nginx_bin" -t -q -p "$work/nginx" -e "$work/nginx/logs/error.log" -c "$work/nginx/nginx.conf" ||
   fail "nginx -t of the shipped site"
 echo "packaging: unit and site pass"

@@ -30,6 +30,9 @@ site="$root/packaging/nginx/korvane-scores.conf"
 pg_bin="$(pg_config --bindir 2>/dev/null || true)"
 [[ -x "$pg_bin/initdb" ]] || pg_bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
 
+# nginx lives in /usr/sbin, which is not on every user's PATH.
+nginx_bin="$(command -v nginx || echo /usr/sbin/nginx)"
+
 as_user=()
 if [[ "$(id -u)" -eq 0 ]]; then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
@@ -169,7 +172,7 @@ http {
 }
 EOF
   [[ ${#as_user[@]} -eq 0 ]] || chown -R 65534:65534 "$run/nginx"
-  "${as_user[@]}" nginx -p "$run/nginx" -e "$run/nginx/logs/error.log" -c "$run/nginx/nginx.conf" ||
+  "${as_user[@]}" "$nginx_bin" -p "$run/nginx" -e "$run/nginx/logs/error.log" -c "$run/nginx/nginx.conf" ||
     { cat "$run/nginx/logs/error.log" >&2; exit 1; }
   for _ in $(seq 1 100); do [[ -s "$run/nginx/nginx.pid" ]] && break; sleep 0.05; done
   [[ -s "$run/nginx/nginx.pid" ]] || { cat "$run/nginx/logs/error.log" >&2; exit 1; }
