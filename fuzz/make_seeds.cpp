@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "GameResult.h"
-#include "Guards.h"
 #include "TableRequest.h"
+#include "Token.h"
 #include "XmWriter.h"
 #include "audio/WaveData.h"
 #include "gfx/PackSizes.h"
@@ -137,8 +137,8 @@ void WritePacks(const fs::path& root) {
 }
 
 std::string RealToken() {
-  TokenBook book(1, std::chrono::seconds(120));
-  return book.Issue(std::chrono::steady_clock::now());
+  const TokenSeal seal(RandomBytes(kTokenSecretBytes));
+  return seal.Issue(1700000000);
 }
 
 void WriteVersionReplies(const fs::path& root) {

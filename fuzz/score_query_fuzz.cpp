@@ -10,9 +10,9 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "Guards.h"
 #include "ScorePage.h"
 #include "TableRequest.h"
+#include "Token.h"
 
 namespace {
 
@@ -69,9 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(result.Name.size() <= kMaxNameLength &&
                  result.Message.size() <= kMaxMessageLength && result.Score >= 0);
       CheckPage(result);
-      static TokenBook tokens(16, std::chrono::seconds(120));
-      FUZZ_CHECK(tokens.Redeem(result.Token, std::chrono::steady_clock::now()) ==
-                 TokenBook::Use::Unknown);
+      // No token from outside passes a seal whose secret it cannot know.
+      static const TokenSeal seal(RandomBytes(kTokenSecretBytes));
+      int64_t expires = 0;
+      FUZZ_CHECK(seal.Verify(result.Token, 0, expires) == TokenSeal::Check::Forged);
     } else {
       CheckRefusal(refusal);
     }

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libxmp-dev libcurl4-openssl-dev libasound2-dev libx11-dev
-  libmicrohttpd-dev libsqlite3-dev
+  libmicrohttpd-dev libsqlite3-dev libpq-dev libssl-dev postgresql nginx
+  openssl systemd
   fonts-leckerli-one
   libgtest-dev libbenchmark-dev libsdl2-ttf-dev
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick python3

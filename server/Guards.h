@@ -1,11 +1,10 @@
-// The guards in front of the table: one-time tokens, the per-address request limits and the
-// key under which a client address is counted. Every guard keeps bounded state in memory
-// and is safe to call from several threads.
+// The guards in front of the table: the per-address request limits and the key under which
+// a client address is counted (the tokens are in Token.h). Every guard keeps bounded state
+// in memory and is safe to call from several threads.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
 #include <list>
 #include <mutex>
 #include <string>
@@ -15,37 +14,6 @@
 struct sockaddr;
 
 using SteadyTime = std::chrono::steady_clock::time_point;
-
-// One-time tokens. A token is 32 lower-case hexadecimal digits (128 bits from the system's
-// random source), valid for its lifetime after it was issued and for one use. At most
-// capacity tokens are outstanding: issuing one more forgets the oldest, so a flood of
-// first requests costs a fixed amount of memory and only shortens how long a token waits.
-// Tokens live in memory only: a restart forgets them (a game that asked just before a
-// restart has its result refused, like one that waited too long).
-class TokenBook {
- public:
-  enum class Use { Ok, Unknown, Expired };
-
-  TokenBook(size_t capacity, std::chrono::seconds lifetime);
-
-  std::string Issue(SteadyTime now);
-  // Ok consumes the token; every later use of it is Unknown.
-  Use Redeem(std::string_view token, SteadyTime now);
-  size_t Outstanding() const;
-
- private:
-  struct Issued {
-    std::string Token;
-    SteadyTime Expires;
-  };
-  void Forget(const Issued& oldest);
-
-  const size_t capacity_;
-  const std::chrono::seconds lifetime_;
-  mutable std::mutex mutex_;
-  std::unordered_map<std::string, SteadyTime> live_;
-  std::deque<Issued> order_;  // oldest first; may still name tokens used since
-};
 
 // The key under which a client is counted by the limits: an IPv4 address as it is; an
 // IPv6 address by its first 64 bits, the network one household or one rented server

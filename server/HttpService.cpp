@@ -1,5 +1,6 @@
 #include "HttpService.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <microhttpd.h>
 #include <netdb.h>
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "Guards.h"
 
@@ -63,6 +65,51 @@ HttpAnswer Plain(int status, const std::string& text) {
   return a;
 }
 
+// One IPv4 or IPv6 address, written as such (no name, no port).
+bool ParseAddress(const char* text, sockaddr_storage& out) {
+  out = {};
+  if (!text) return false;
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&out);
+  if (inet_pton(AF_INET, text, &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    return true;
+  }
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&out);
+  if (inet_pton(AF_INET6, text, &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    return true;
+  }
+  return false;
+}
+
+// Whether a peer is the host at address; an IPv4 peer written as IPv6 (::ffff:a.b.c.d) is
+// that IPv4 host.
+bool SameHost(const sockaddr* peer, const sockaddr_storage& address) {
+  if (!peer) return false;
+  const void* bytes = nullptr;
+  size_t size = 0;
+  const auto* v6 = reinterpret_cast<const sockaddr_in6*>(peer);
+  in_addr mapped{};
+  if (peer->sa_family == AF_INET) {
+    bytes = &reinterpret_cast<const sockaddr_in*>(peer)->sin_addr;
+    size = 4;
+  } else if (peer->sa_family == AF_INET6 && IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
+    std::memcpy(&mapped, reinterpret_cast<const uint8_t*>(&v6->sin6_addr) + 12, 4);
+    bytes = &mapped;
+    size = 4;
+  } else if (peer->sa_family == AF_INET6) {
+    bytes = &v6->sin6_addr;
+    size = 16;
+  } else {
+    return false;
+  }
+  if (address.ss_family == AF_INET)
+    return size == 4 &&
+           std::memcmp(bytes, &reinterpret_cast<const sockaddr_in*>(&address)->sin_addr, 4) == 0;
+  return size == 16 &&
+         std::memcmp(bytes, &reinterpret_cast<const sockaddr_in6*>(&address)->sin6_addr, 16) == 0;
+}
+
 // The answer to requests that come or wait while the server stops.
 HttpAnswer StoppingAnswer() {
   HttpAnswer a = Plain(503, "the server is stopping");
@@ -83,11 +130,12 @@ struct Exchange {
   std::string Client;
   Clock::time_point Start = Clock::now();
   sockaddr_storage Peer{};
-  bool Started = false;    // the access handler has seen the headers
-  bool Handled = false;    // answered at once, or handed to the handler
-  bool Suspended = false;  // waiting for its reply, the connection suspended
-  bool Answered = false;   // the answer is known (from the handler or from a stop)
-  bool Queued = false;     // the answer is handed to libmicrohttpd
+  sockaddr_storage From{};  // the client: the peer, or the one a trusted proxy names
+  bool Started = false;     // the access handler has seen the headers
+  bool Handled = false;     // answered at once, or handed to the handler
+  bool Suspended = false;   // waiting for its reply, the connection suspended
+  bool Answered = false;    // the answer is known (from the handler or from a stop)
+  bool Queued = false;      // the answer is handed to libmicrohttpd
   HttpAnswer Answer;
 };
 using ExchangeRef = std::shared_ptr<Exchange>;
@@ -100,6 +148,13 @@ struct HttpService::Impl {
   int ListenFd = -1;
   int BoundPort = 0;
   unsigned Connections = 0;
+
+  // The trusted reverse proxy, and (when there is one) the open connections per address
+  // of everyone else.
+  bool HasProxy = false;
+  sockaddr_storage Proxy{};
+  std::mutex PerAddressMutex;
+  std::unordered_map<std::string, unsigned> PerAddress;
 
   // Exchanges waiting for their reply, with their connection suspended; and whether a stop
   // has begun (new requests are answered 503) or is answering the waiting ones itself.
@@ -215,7 +270,10 @@ MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, cons
     ex->Handled = true;
     HttpRequest request;
     request.Head = ex->Method == MHD_HTTP_METHOD_HEAD;
-    request.Client = ex->Peer;
+    request.Client = ex->From;
+    request.Peer = ex->Peer;
+    request.ViaProxy =
+        impl->HasProxy && SameHost(reinterpret_cast<const sockaddr*>(&ex->Peer), impl->Proxy);
     request.Path = url ? url : "";
     const size_t mark = ex->Target.find('?');
     if (mark != std::string::npos) request.Query = ex->Target.substr(mark + 1);
@@ -235,6 +293,15 @@ MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, cons
     std::memcpy(&ex->Peer, peer,
                 peer->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in));
     ex->Client = AddressText(peer);
+    ex->From = ex->Peer;
+    // Only the trusted proxy names the client; from anyone else the header means nothing.
+    sockaddr_storage named{};
+    if (impl->HasProxy && SameHost(peer, impl->Proxy) &&
+        ParseAddress(MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Real-IP"),
+                     named)) {
+      ex->From = named;
+      ex->Client = AddressText(reinterpret_cast<const sockaddr*>(&named)) + " via " + ex->Client;
+    }
   } else {
     ex->Client = "?";
   }
@@ -268,6 +335,41 @@ MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, cons
   }
   ex->Handled = true;
   return impl->Deliver(ex);
+}
+
+// With a trusted proxy the per-address limit is kept here rather than by libmicrohttpd,
+// which cannot leave one address out: a connection is let in while its address holds fewer
+// than the limit, and counted from its start to its close.
+MHD_Result OnAcceptPolicy(void* cls, const sockaddr* address, socklen_t) {
+  auto* impl = static_cast<HttpService::Impl*>(cls);
+  if (SameHost(address, impl->Proxy)) return MHD_YES;
+  std::lock_guard lock(impl->PerAddressMutex);
+  const auto it = impl->PerAddress.find(AddressText(address));
+  return it == impl->PerAddress.end() || it->second < impl->Limits.ConnectionsPerAddress ? MHD_YES
+                                                                                         : MHD_NO;
+}
+
+void OnConnectionNotice(void* cls, MHD_Connection* connection, void** socketContext,
+                        MHD_ConnectionNotificationCode code) {
+  auto* impl = static_cast<HttpService::Impl*>(cls);
+  if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    const sockaddr* peer = info ? info->client_addr : nullptr;
+    if (!peer) return;
+    auto* key = new std::string(AddressText(peer));
+    std::lock_guard lock(impl->PerAddressMutex);
+    ++impl->PerAddress[*key];
+    *socketContext = key;
+  } else if (auto* key = static_cast<std::string*>(*socketContext)) {
+    {
+      std::lock_guard lock(impl->PerAddressMutex);
+      const auto it = impl->PerAddress.find(*key);
+      if (it != impl->PerAddress.end() && --it->second == 0) impl->PerAddress.erase(it);
+    }
+    delete key;
+    *socketContext = nullptr;
+  }
 }
 
 }  // namespace
@@ -346,6 +448,15 @@ HttpService::~HttpService() { Stop(std::chrono::milliseconds(500)); }
 int HttpService::Port() const { return impl_->BoundPort; }
 unsigned HttpService::ConnectionLimit() const { return impl_->Connections; }
 
+bool HttpService::TrustProxy(const std::string& address, std::string& error) {
+  if (!ParseAddress(address.c_str(), impl_->Proxy)) {
+    error = "the proxy to trust must be one IPv4 or IPv6 address, not '" + address + "'";
+    return false;
+  }
+  impl_->HasProxy = true;
+  return true;
+}
+
 bool HttpService::Listen(const std::string& host, int port, std::string& error) {
   const std::string where = "cannot listen on " + host + ":" + std::to_string(port);
   addrinfo hints{};
@@ -396,14 +507,16 @@ bool HttpService::Listen(const std::string& host, int port, std::string& error) 
   unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
                    MHD_USE_ERROR_LOG;
   if (family == AF_INET6) flags |= MHD_USE_IPv6;
+  const bool proxy = impl_->HasProxy;
   impl_->Daemon = MHD_start_daemon(
-      flags, 0, nullptr, nullptr, &OnAccess, impl_.get(), MHD_OPTION_EXTERNAL_LOGGER,
-      &OnLibraryMessage, nullptr, MHD_OPTION_LISTEN_SOCKET, fd, MHD_OPTION_THREAD_POOL_SIZE,
-      std::max(1u, l.Threads), MHD_OPTION_CONNECTION_LIMIT, impl_->Connections,
-      MHD_OPTION_PER_IP_CONNECTION_LIMIT, l.ConnectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT,
-      l.IdleSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT, l.MemoryPerConnection,
-      MHD_OPTION_URI_LOG_CALLBACK, &OnRequestLine, impl_.get(), MHD_OPTION_NOTIFY_COMPLETED,
-      &OnCompleted, impl_.get(), MHD_OPTION_END);
+      flags, 0, proxy ? &OnAcceptPolicy : nullptr, impl_.get(), &OnAccess, impl_.get(),
+      MHD_OPTION_EXTERNAL_LOGGER, &OnLibraryMessage, nullptr, MHD_OPTION_LISTEN_SOCKET, fd,
+      MHD_OPTION_THREAD_POOL_SIZE, std::max(1u, l.Threads), MHD_OPTION_CONNECTION_LIMIT,
+      impl_->Connections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, proxy ? 0u : l.ConnectionsPerAddress,
+      MHD_OPTION_CONNECTION_TIMEOUT, l.IdleSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+      l.MemoryPerConnection, MHD_OPTION_URI_LOG_CALLBACK, &OnRequestLine, impl_.get(),
+      MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, impl_.get(), MHD_OPTION_NOTIFY_CONNECTION,
+      proxy ? &OnConnectionNotice : nullptr, impl_.get(), MHD_OPTION_END);
   if (!impl_->Daemon) {
     close(fd);
     error = where + ": the HTTP library did not start";

@@ -15,8 +15,15 @@
 //   body byte is read, and the connection is closed after the answer.
 // - A HEAD gets the GET's status and headers without the body. Range headers are ignored:
 //   an answer is always whole.
-// - One line per answered request goes to stderr: time (UTC), client, method, target
-//   (printable characters only, cut short), status, milliseconds. libmicrohttpd's own
+// - With a trusted proxy (TrustProxy), a request whose connection comes from the proxy's
+//   address is taken to come from the address in its X-Real-IP header (the proxy sets it to
+//   the address it was connected from); the header of anyone else, and a header that is
+//   not one IPv4 or IPv6 address, is ignored. The proxy's own connections are then under
+//   no per-address limit (it carries the requests of many clients); every other address
+//   keeps its limit, which two event threads accepting at the same moment may pass by one.
+// - One line per answered request goes to stderr: time (UTC), client (with "via" and the
+//   proxy's address for a request the proxy passed on), method, target (printable
+//   characters only, cut short), status, milliseconds. libmicrohttpd's own
 //   messages go there too, one line each, cleaned of unprintable bytes.
 //
 // The handler runs on an event thread and must not block: it calls reply at once, or
@@ -50,7 +57,9 @@ struct HttpRequest {
   bool Head = false;          // a HEAD: the answer's body is not sent
   std::string Path;           // the path, percent-decoded ("/cgi/version.pl")
   std::string Query;          // the text after the first "?", as sent (empty when there is none)
-  sockaddr_storage Client{};  // the peer's address
+  sockaddr_storage Client{};  // the client's address: the peer's, or the one a trusted proxy names
+  sockaddr_storage Peer{};    // the address the connection comes from
+  bool ViaProxy = false;      // the connection comes from the trusted proxy
 };
 
 struct HttpAnswer {
@@ -72,6 +81,9 @@ class HttpService {
   // Stops (as Stop) when still serving.
   ~HttpService();
 
+  // Trusts the reverse proxy at address (one IPv4 or IPv6 address) to name each request's
+  // client. Before Listen. False with a one-line reason for an address that is not one.
+  bool TrustProxy(const std::string& address, std::string& error);
   // Binds host:port (port 0: a free one) and starts serving. False with a one-line reason
   // (the port is in use, the address is not this machine's ...).
   bool Listen(const std::string& host, int port, std::string& error);

@@ -38,7 +38,9 @@ HttpAnswer Private(HttpAnswer a) {
 
 // The answer to a result ends a game's exchange: the game's next request, should there be
 // one, starts with a token on a new connection. Closing it here frees the connection that a
-// game would otherwise leave open until the idle time is over.
+// game would otherwise leave open until the idle time is over. A connection from the
+// trusted proxy stays open: the proxy keeps it for the next requests of any client, and
+// looks after the game's connection itself.
 HttpAnswer Last(HttpAnswer a) {
   a.Headers.emplace_back("Connection", "close");
   return a;
@@ -63,15 +65,21 @@ HttpLimits ScoreServerLimits() {
 }
 
 std::string ServerUsage() {
-  return "usage: korvane-scores [--port N] [--db FILE] [--host ADDR] [--key L] [--rate-limit N]\n"
-         "  --port N        port to listen on (default 8642; 0 picks a free one)\n"
-         "  --db FILE       SQLite database file (default korvane-scores.db in the current "
-         "folder)\n"
-         "  --host ADDR     address to listen on (default 127.0.0.1)\n"
-         "  --key L         the key letter the game sends (default the build's)\n"
-         "  --rate-limit N  results stored per client address and minute, with twice as many\n"
-         "                  tokens and four times as many page views (default 30; 0: no\n"
-         "                  per-address limit)\n";
+  return "usage: korvane-scores [--port N] [--db FILE|URI] [--host ADDR] [--key L] [--rate-limit "
+         "N]\n"
+         "                      [--trust-proxy ADDR]\n"
+         "  --port N          port to listen on (default 8642; 0 picks a free one)\n"
+         "  --db FILE         SQLite database file (default korvane-scores.db in the current\n"
+         "                    folder)\n"
+         "  --db URI          PostgreSQL database, postgresql://USER@HOST:PORT/NAME (no\n"
+         "                    password: give it in a password file, ?passfile=FILE)\n"
+         "  --host ADDR       address to listen on (default 127.0.0.1)\n"
+         "  --key L           the key letter the game sends (default the build's)\n"
+         "  --rate-limit N    results stored per client address and minute, with twice as many\n"
+         "                    tokens and four times as many page views (default 30; 0: no\n"
+         "                    per-address limit)\n"
+         "  --trust-proxy ADDR  take the client's address from the X-Real-IP header of requests\n"
+         "                    that come from the reverse proxy at ADDR (and only from it)\n";
 }
 
 ParseOutcome ParseServerOptions(int argc, const char* const* argv, ServerOptions& options,
@@ -83,7 +91,7 @@ ParseOutcome ParseServerOptions(int argc, const char* const* argv, ServerOptions
       return ParseOutcome::Help;
     }
     const bool known = arg == "--port" || arg == "--db" || arg == "--host" || arg == "--key" ||
-                       arg == "--rate-limit";
+                       arg == "--rate-limit" || arg == "--trust-proxy";
     if (!known) {
       message = "unknown argument '" + arg + "' (try --help)";
       return ParseOutcome::Error;
@@ -117,6 +125,8 @@ ParseOutcome ParseServerOptions(int argc, const char* const* argv, ServerOptions
       return ParseOutcome::Error;
     } else if (arg == "--db") {
       options.Database = value;
+    } else if (arg == "--trust-proxy") {
+      options.TrustProxy = value;
     } else {
       options.Host = value;
     }
@@ -127,7 +137,7 @@ ParseOutcome ParseServerOptions(int argc, const char* const* argv, ServerOptions
 ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store)
     : options_(options),
       store_(store),
-      tokens_(kMaxOutstandingTokens, kTokenLifetime),
+      tokens_(store.Secret()),
       results_(std::make_shared<RateLimiter>(options.RateLimit)),
       tokenRequests_(options.RateLimit * 2),
       pageViews_(options.RateLimit * 4),
@@ -138,6 +148,7 @@ ScoreServer::ScoreServer(const ServerOptions& options, ScoreStore& store)
 ScoreServer::~ScoreServer() = default;
 
 bool ScoreServer::Bind(std::string& error) {
+  if (!options_.TrustProxy.empty() && !http_.TrustProxy(options_.TrustProxy, error)) return false;
   return http_.Listen(options_.Host, options_.Port, error);
 }
 
@@ -159,11 +170,7 @@ void ScoreServer::Stop() {
 }
 
 void ScoreServer::Handle(const HttpRequest& request, HttpReply reply) {
-  if (request.Path == "/") {
-    HttpAnswer a = Text(302, "the table is at " + std::string(kTablePath));
-    a.Headers.emplace_back("Location", std::string(kTablePath));
-    return reply(std::move(a));
-  }
+  if (request.Path == "/") return LeadToTable(std::move(reply));
   if (request.Path != "/cgi/version.pl") return reply(Refused(404, "no such page"));
 
   const QueryParams params = SplitQuery(request.Query);
@@ -174,17 +181,24 @@ void ScoreServer::Handle(const HttpRequest& request, HttpReply reply) {
 
   switch (kind) {
     case TableRequestKind::Show: return ShowPage(params, client, std::move(reply));
-    case TableRequestKind::Submit:
-      if (request.Head) return reply(Private(NotForHead()));
-      return Submit(params, client, std::move(reply));
-    case TableRequestKind::Version: {
-      if (request.Head) return reply(Private(NotForHead()));
-      if (!tokenRequests_.Take(client, Clock::now()))
-        return reply(Private(Refused(429, "too many token requests")));
-      const std::string token = tokens_.Issue(Clock::now());
-      return reply(Private(Text(200, VersionReplyText(token, kTokenLifetime.count()))));
-    }
+    case TableRequestKind::Version: return GiveToken(request, client, std::move(reply));
+    case TableRequestKind::Submit: return Submit(request, params, client, std::move(reply));
   }
+}
+
+void ScoreServer::LeadToTable(HttpReply reply) {
+  HttpAnswer a = Text(302, "the table is at " + std::string(kTablePath));
+  a.Headers.emplace_back("Location", std::string(kTablePath));
+  reply(std::move(a));
+}
+
+void ScoreServer::GiveToken(const HttpRequest& request, const std::string& client,
+                            HttpReply reply) {
+  if (request.Head) return reply(Private(NotForHead()));
+  if (!tokenRequests_.Take(client, Clock::now()))
+    return reply(Private(Refused(429, "too many token requests")));
+  const std::string token = tokens_.Issue(int64_t(std::time(nullptr)));
+  reply(Private(Text(200, VersionReplyText(token, kTokenLifetimeSeconds))));
 }
 
 void ScoreServer::ShowPage(const QueryParams& params, const std::string& client, HttpReply reply) {
@@ -208,9 +222,11 @@ void ScoreServer::ShowPage(const QueryParams& params, const std::string& client,
   if (!pageReaders_->Post(task)) reply(Refused(503, "too many page reads at once"));
 }
 
-void ScoreServer::Submit(const QueryParams& params, const std::string& client,
-                         HttpReply replyOpen) {
-  const HttpReply reply = [replyOpen](HttpAnswer a) { replyOpen(Last(std::move(a))); };
+void ScoreServer::Submit(const HttpRequest& request, const QueryParams& params,
+                         const std::string& client, HttpReply replyAsIs) {
+  if (request.Head) return replyAsIs(Private(NotForHead()));
+  const HttpReply reply =
+      request.ViaProxy ? replyAsIs : [replyAsIs](HttpAnswer a) { replyAsIs(Last(std::move(a))); };
   SubmittedResult result;
   Refusal refusal;
   if (!ReadSubmission(params, result, refusal)) return reply(Private(Refused(refusal)));
@@ -219,22 +235,27 @@ void ScoreServer::Submit(const QueryParams& params, const std::string& client,
   // back for every refusal that follows.
   if (!results_->Take(client, Clock::now()))
     return reply(Private(Refused(429, "too many results")));
-  switch (tokens_.Redeem(result.Token, Clock::now())) {
-    case TokenBook::Use::Ok: break;
-    case TokenBook::Use::Unknown:
+  const int64_t now = std::time(nullptr);
+  TokenClaim claim{result.Token, 0};
+  switch (tokens_.Verify(result.Token, now, claim.Expires)) {
+    case TokenSeal::Check::Ok: break;
+    case TokenSeal::Check::Forged:
       results_->GiveBack(client);
       return reply(Private(Refused(409, "unknown or used token")));
-    case TokenBook::Use::Expired:
+    case TokenSeal::Check::Expired:
       results_->GiveBack(client);
       return reply(Private(Refused(409, "token expired")));
   }
-  const StoredResult row{0, result.Name, result.Score, result.Message, int64_t(std::time(nullptr))};
-  auto stored = [limiter = results_, client, reply](bool ok) {
-    if (ok) return reply(Private(Text(200, "OK")));
+  // The token's single use is the database's to decide, in the transaction that stores.
+  const StoredResult row{0, result.Name, result.Score, result.Message, now};
+  auto stored = [limiter = results_, client, reply](AddOutcome outcome) {
+    if (outcome == AddOutcome::Stored) return reply(Private(Text(200, "OK")));
     limiter->GiveBack(client);
+    if (outcome == AddOutcome::TokenUsed)
+      return reply(Private(Refused(409, "unknown or used token")));
     reply(Private(Refused(503, "cannot store the result now")));
   };
-  if (!store_.Add(row, stored)) {
+  if (!store_.Add(row, claim, stored)) {
     results_->GiveBack(client);
     reply(Private(Refused(503, "the server is stopping")));
   }

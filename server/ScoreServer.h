@@ -1,8 +1,8 @@
 // korvane-scores: the world-table server.
 //
 // It answers the game's two requests and shows the table:
-//   GET /cgi/version.pl?version&prg=Korvane        a fresh one-time token, as the fifth of
-//                                                   the "|"-separated fields of the answer
+//   GET /cgi/version.pl?version&prg=Korvane        a fresh one-time token (Token.h), as the
+//                                                   fifth of the "|"-separated fields
 //   GET /cgi/version.pl?hs&prg=Korvane&inf=LETTERS  one result, stored once
 //   GET /cgi/version.pl?prg=Korvane&show&type=0     the table as a web page (&page=N)
 //   GET /                                           leads to the table
@@ -11,14 +11,19 @@
 //
 // A result is refused with a 4xx answer, and nothing is stored, when it is malformed or its
 // score is negative (400), its inf is longer than any result needs (414), its key is wrong
-// (403), its token is unknown, used or expired (409), or its address has had more results
-// stored in the last minute than the rate limit allows (429). A result the database does
-// not take is answered 503 and logged.
+// (403), its token was not sealed with this database's secret, has been used (by this
+// process or any other on the database) or has expired (409), or its address has had more
+// results stored in the last minute than the rate limit allows (429). A result the
+// database does not take is answered 503 and logged.
+//
+// Several processes may serve one database, behind a reverse proxy: any of them takes the
+// tokens of any other. With --trust-proxy ADDR, requests that come from ADDR are counted
+// under the client address the proxy names (HttpService.h).
 //
 // Per client address (IPv6 clients per /64) and minute, with --rate-limit N: N stored
 // results, 2N tokens and 4N page views; beyond, 429. Refused results do not count. N = 0
 // turns these limits off (for tests, and behind a proxy that limits); the connection limits
-// of the HTTP core (HttpService.h) always hold.
+// of the HTTP core (HttpService.h) always hold. Each process keeps its own counts.
 //
 // One line per request goes to stderr.
 #pragma once
@@ -32,6 +37,7 @@
 #include "HttpService.h"
 #include "ScoreStore.h"
 #include "TableRequest.h"
+#include "Token.h"
 
 class WorkQueue;
 
@@ -41,10 +47,8 @@ struct ServerOptions {
   std::string Database = "korvane-scores.db";
   char Key = 'K';
   unsigned RateLimit = 30;  // stored results per address and minute; 0: no per-address limit
+  std::string TrustProxy;   // the reverse proxy's address; empty: none
 };
-
-constexpr auto kTokenLifetime = std::chrono::seconds(120);
-constexpr size_t kMaxOutstandingTokens = 100000;
 
 // The HTTP core's limits for the world table: two event threads (the machine's cores), up
 // to 10000 connections with 64 from one address (players behind one NAT share an address;
@@ -67,7 +71,7 @@ class ScoreServer {
   ~ScoreServer();
 
   // Binds the listening socket and starts serving. False with a one-line reason (the port
-  // is in use, the address is not this machine's ...).
+  // is in use, the address is not this machine's, the proxy's address is not one ...).
   bool Bind(std::string& error);
   // The bound port (the chosen one when the options asked for port 0).
   int Port() const { return http_.Port(); }
@@ -79,13 +83,17 @@ class ScoreServer {
   void Stop();
 
  private:
+  // The routes: Handle finds the request's route; each of the others answers one.
   void Handle(const HttpRequest& request, HttpReply reply);
-  void Submit(const QueryParams& params, const std::string& client, HttpReply reply);
+  void GiveToken(const HttpRequest& request, const std::string& client, HttpReply reply);
+  void LeadToTable(HttpReply reply);
+  void Submit(const HttpRequest& request, const QueryParams& params, const std::string& client,
+              HttpReply reply);
   void ShowPage(const QueryParams& params, const std::string& client, HttpReply reply);
 
   const ServerOptions options_;
   ScoreStore& store_;
-  TokenBook tokens_;
+  const TokenSeal tokens_;
   // Shared with the store's commits, which may end after the server has gone.
   const std::shared_ptr<RateLimiter> results_;
   RateLimiter tokenRequests_, pageViews_;

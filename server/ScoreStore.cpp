@@ -2,16 +2,17 @@
 
 #include <future>
 
+#include "PostgresStore.h"
 #include "SqliteStore.h"
 
-// Every database is a SQLite file today.
 std::unique_ptr<ScoreStore> ScoreStore::Open(const std::string& database, std::string& error) {
+  if (IsPostgresUri(database)) return PostgresStore::Open(database, error);
   return SqliteStore::Open(database, error);
 }
 
-bool ScoreStore::AddAndWait(const StoredResult& result) {
-  auto done = std::make_shared<std::promise<bool>>();
-  std::future<bool> stored = done->get_future();
-  if (!Add(result, [done](bool ok) { done->set_value(ok); })) return false;
-  return stored.get();
+AddOutcome ScoreStore::AddAndWait(const StoredResult& result, const TokenClaim& claim) {
+  auto done = std::make_shared<std::promise<AddOutcome>>();
+  std::future<AddOutcome> outcome = done->get_future();
+  if (!Add(result, claim, [done](AddOutcome o) { done->set_value(o); })) return AddOutcome::Failed;
+  return outcome.get();
 }

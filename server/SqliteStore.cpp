@@ -5,21 +5,30 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <thread>
 #include <utility>
+
+#include "Token.h"
 
 namespace {
 
 // The most results one transaction commits.
 constexpr size_t kMaxBatch = 1024;
 // How long a connection waits for a lock that another process holds (an operator's
-// sqlite3 shell) before its statement fails. The writer gives up at once when the store
-// closes, so that a stop is never held up by someone else's lock.
+// sqlite3 shell, another server process) before its statement fails. The writer gives up
+// at once when the store closes, so that a stop is never held up by someone else's lock.
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kBusyStepMs = 5;
+// How often the writer forgets the claims of tokens that expired long ago.
+constexpr auto kUpkeepEvery = std::chrono::seconds(60);
 
-// The schema, created or completed at every start. result_count holds the number of rows
-// of results, kept by the two triggers whoever inserts or deletes.
-const char* const kSchema =
+// The schema, one migration per step, each applied once and recorded in schema_migrations.
+// The first is the table as it has always been (created with IF NOT EXISTS, so that a file
+// made before migrations were counted is taken over as it is): result_count holds the
+// number of rows of results, kept by the two triggers whoever inserts or deletes.
+const char* const kMigrations[] = {
+    // 1: the results, their rank order and their count.
     "CREATE TABLE IF NOT EXISTS results("
     "  id INTEGER PRIMARY KEY,"
     "  name TEXT NOT NULL,"
@@ -33,8 +42,27 @@ const char* const kSchema =
     "CREATE TRIGGER IF NOT EXISTS results_count_insert AFTER INSERT ON results"
     "  BEGIN UPDATE result_count SET n = n + 1; END;"
     "CREATE TRIGGER IF NOT EXISTS results_count_delete AFTER DELETE ON results"
-    "  BEGIN UPDATE result_count SET n = n - 1; END;";
+    "  BEGIN UPDATE result_count SET n = n - 1; END;",
+    // 2: the claims of used tokens, and the secret that seals tokens.
+    "CREATE TABLE used_tokens(token TEXT PRIMARY KEY, expires INTEGER NOT NULL);"
+    "CREATE INDEX used_tokens_by_expiry ON used_tokens(expires);"
+    "CREATE TABLE server_secret(id INTEGER PRIMARY KEY CHECK (id = 1), secret TEXT NOT NULL);",
+};
+constexpr int kSchemaVersion = int(std::size(kMigrations));
 
+const char* const kMigrationTable =
+    "CREATE TABLE IF NOT EXISTS schema_migrations("
+    "  version INTEGER PRIMARY KEY, applied INTEGER NOT NULL)";
+const char* const kLatestMigration = "SELECT COALESCE(MAX(version), 0) FROM schema_migrations";
+const char* const kRecordMigration =
+    "INSERT INTO schema_migrations(version, applied) VALUES(?1, ?2)";
+const char* const kMakeSecret =
+    "INSERT INTO server_secret(id, secret) VALUES(1, ?1) ON CONFLICT DO NOTHING";
+const char* const kReadSecret = "SELECT secret FROM server_secret WHERE id = 1";
+
+const char* const kClaim =
+    "INSERT INTO used_tokens(token, expires) VALUES(?1, ?2) ON CONFLICT DO NOTHING";
+const char* const kForgetClaims = "DELETE FROM used_tokens WHERE expires < ?1";
 const char* const kInsert =
     "INSERT INTO results(name, score, message, created) VALUES(?1, ?2, ?3, ?4)";
 const char* const kCount = "SELECT n FROM result_count";
@@ -77,13 +105,13 @@ sqlite3* OpenConnection(const std::string& path, int flags, std::string& error) 
   return db;
 }
 
+bool BindText(sqlite3_stmt* st, int index, const std::string& text) {
+  return sqlite3_bind_text(st, index, text.data(), int(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
 bool BindResult(sqlite3_stmt* st, const StoredResult& r) {
-  return sqlite3_bind_text(st, 1, r.Name.data(), int(r.Name.size()), SQLITE_TRANSIENT) ==
-             SQLITE_OK &&
-         sqlite3_bind_int(st, 2, r.Score) == SQLITE_OK &&
-         sqlite3_bind_text(st, 3, r.Message.data(), int(r.Message.size()), SQLITE_TRANSIENT) ==
-             SQLITE_OK &&
-         sqlite3_bind_int64(st, 4, r.Created) == SQLITE_OK;
+  return BindText(st, 1, r.Name) && sqlite3_bind_int(st, 2, r.Score) == SQLITE_OK &&
+         BindText(st, 3, r.Message) && sqlite3_bind_int64(st, 4, r.Created) == SQLITE_OK;
 }
 
 std::string Text(sqlite3_stmt* st, int column) {
@@ -116,102 +144,174 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   // SQLite opens a file it may not write for reading only, without a word.
   if (sqlite3_db_readonly(db, "main") == 1)
     return fail("this process may not write the file (read-only)");
+  // Processes that start together on one file take turns: a start that finds the file
+  // locked (SQLite answers some of these at once, without waiting) tries again, for as long
+  // as any statement waits for a lock.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    reason.clear();
+    if (store->Prepare(reason)) break;
+    if (reason.empty()) reason = sqlite3_errmsg(db);
+    const bool busy = (sqlite3_errcode(db) & 0xFF) == SQLITE_BUSY;
+    Exec(db, "ROLLBACK");
+    if (!busy || std::chrono::steady_clock::now() >= giveUp) return fail(reason);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
+  }
+  SqliteStore* s = store.get();
+  store->queue_ = std::make_unique<CommitQueue>(
+      kMaxBatch, [s](const auto& batch, auto& outcomes) { s->Commit(batch, outcomes); },
+      [s] { s->ForgetOldClaims(); }, kUpkeepEvery);
+  return store;
+}
+
+// The journal, the schema and the secret, in that order; false with a reason, or with the
+// database's error on the writer.
+bool SqliteStore::Prepare(std::string& why) {
+  sqlite3* db = writer_;
   {
     // The first statement is where an unreadable or foreign file shows.
     Statement wal(db, "PRAGMA journal_mode=WAL");
-    if (!wal || sqlite3_step(wal.get()) != SQLITE_ROW) return fail(sqlite3_errmsg(db));
+    if (!wal || sqlite3_step(wal.get()) != SQLITE_ROW) return false;
     const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(wal.get(), 0));
-    if (!mode || std::string(mode) != "wal")
-      return fail("the write-ahead journal is not available there");
+    if (!mode || std::string(mode) != "wal") {
+      why = "the write-ahead journal is not available there";
+      return false;
+    }
   }
-  // The schema is completed in a write transaction, which also proves that the database,
-  // its journal and its folder can be written now.
-  if (!Exec(db, "PRAGMA synchronous=FULL") || !Exec(db, "BEGIN IMMEDIATE"))
-    return fail(sqlite3_errmsg(db));
-  if (!Exec(db, kSchema) || !Exec(db, "COMMIT")) {
-    const std::string why = sqlite3_errmsg(db);
-    Exec(db, "ROLLBACK");
-    return fail(why);
+  // The schema is brought up to date in a write transaction, which also proves that the
+  // database, its journal and its folder can be written now.
+  return Exec(db, "PRAGMA synchronous=FULL") && Exec(db, "BEGIN IMMEDIATE") && Migrate(why) &&
+         LoadSecret(why) && Exec(db, "COMMIT");
+}
+
+// Runs inside Open's write transaction, which holds SQLite's write lock: processes that
+// start together apply the migrations one after the other.
+bool SqliteStore::Migrate(std::string& why) {
+  sqlite3* db = writer_;
+  if (!Exec(db, kMigrationTable)) return false;
+  int applied = 0;
+  {
+    Statement latest(db, kLatestMigration);
+    if (!latest || sqlite3_step(latest.get()) != SQLITE_ROW) return false;
+    applied = sqlite3_column_int(latest.get(), 0);
   }
-  store->writerThread_ = std::thread([s = store.get()] { s->WriterLoop(); });
-  return store;
+  if (applied > kSchemaVersion) {
+    why = "its schema (version " + std::to_string(applied) + ") is newer than this program's (" +
+          std::to_string(kSchemaVersion) + ")";
+    return false;
+  }
+  for (int version = applied + 1; version <= kSchemaVersion; ++version) {
+    if (!Exec(db, kMigrations[version - 1])) return false;
+    Statement record(db, kRecordMigration);
+    if (!record || sqlite3_bind_int(record.get(), 1, version) != SQLITE_OK ||
+        sqlite3_bind_int64(record.get(), 2, int64_t(std::time(nullptr))) != SQLITE_OK ||
+        sqlite3_step(record.get()) != SQLITE_DONE)
+      return false;
+  }
+  return true;
+}
+
+bool SqliteStore::LoadSecret(std::string& why) {
+  sqlite3* db = writer_;
+  {
+    Statement make(db, kMakeSecret);
+    if (!make || !BindText(make.get(), 1, ToHex(RandomBytes(kTokenSecretBytes))) ||
+        sqlite3_step(make.get()) != SQLITE_DONE)
+      return false;
+  }
+  Statement read(db, kReadSecret);
+  if (!read || sqlite3_step(read.get()) != SQLITE_ROW) return false;
+  if (!FromHex(Text(read.get(), 0), secret_) || secret_.size() != kTokenSecretBytes) {
+    why = "the token secret in table server_secret is damaged";
+    return false;
+  }
+  return true;
 }
 
 SqliteStore::~SqliteStore() {
   closing_ = true;
-  {
-    std::lock_guard lock(queueMutex_);
-    stopping_ = true;
-  }
-  queued_.notify_all();
-  if (writerThread_.joinable()) writerThread_.join();
+  queue_.reset();
   for (sqlite3* db : readers_) sqlite3_close(db);
   // Closing the last connection checkpoints the journal into the database file.
   if (writer_) sqlite3_close(writer_);
 }
 
-void SqliteStore::LogFailure(const char* what, sqlite3* db) const {
-  std::fprintf(stderr, "korvane-scores: %s in database '%s': %s\n", what, path_.c_str(),
+void SqliteStore::LogFailure(const std::string& what, sqlite3* db) const {
+  std::fprintf(stderr, "korvane-scores: %s in database '%s': %s\n", what.c_str(), path_.c_str(),
                db ? sqlite3_errmsg(db) : "no connection");
 }
 
-bool SqliteStore::Add(const StoredResult& result, Done done) {
-  {
-    std::lock_guard lock(queueMutex_);
-    if (stopping_) return false;
-    queue_.push_back({result, std::move(done)});
-  }
-  queued_.notify_one();
-  return true;
+bool SqliteStore::Add(const StoredResult& result, const TokenClaim& claim, Done done) {
+  return queue_->Push(result, claim, std::move(done));
 }
 
-void SqliteStore::WriterLoop() {
-  std::vector<Job> batch;
-  std::vector<const StoredResult*> results;
-  for (;;) {
-    {
-      std::unique_lock lock(queueMutex_);
-      queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;  // stopping, and nothing left to write
-      while (!queue_.empty() && batch.size() < kMaxBatch) {
-        batch.push_back(std::move(queue_.front()));
-        queue_.pop_front();
+void SqliteStore::Commit(const std::vector<const QueuedResult*>& batch,
+                         std::vector<AddOutcome>& outcomes) {
+  std::lock_guard lock(writerMutex_);
+  bool ok = Exec(writer_, "BEGIN IMMEDIATE");
+  if (ok) {
+    Statement claim(writer_, kClaim), insert(writer_, kInsert);
+    ok = claim && insert;
+    for (size_t i = 0; ok && i < batch.size(); ++i) {
+      const TokenClaim& c = batch[i]->Claim;
+      ok = BindText(claim.get(), 1, c.Token) &&
+           sqlite3_bind_int64(claim.get(), 2, c.Expires) == SQLITE_OK &&
+           sqlite3_step(claim.get()) == SQLITE_DONE;
+      sqlite3_reset(claim.get());
+      if (!ok) break;
+      // No change: the token is claimed already, by this process or another.
+      if (sqlite3_changes(writer_) == 0) {
+        outcomes[i] = AddOutcome::TokenUsed;
+        continue;
       }
+      ok = BindResult(insert.get(), batch[i]->Result) && sqlite3_step(insert.get()) == SQLITE_DONE;
+      sqlite3_reset(insert.get());
+      outcomes[i] = AddOutcome::Stored;
     }
-    results.clear();
-    for (const Job& job : batch) results.push_back(&job.Result);
-    const bool ok = Commit(results);
-    for (Job& job : batch) job.Finished(ok);
-    batch.clear();
+    ok = ok && Exec(writer_, "COMMIT");
   }
+  if (ok) return;
+  const std::string what =
+      "cannot store " + std::to_string(batch.size()) + (batch.size() == 1 ? " result" : " results");
+  LogFailure(what, writer_);
+  Exec(writer_, "ROLLBACK");
+  std::fill(outcomes.begin(), outcomes.end(), AddOutcome::Failed);
 }
 
-bool SqliteStore::Commit(const std::vector<const StoredResult*>& batch) {
+bool SqliteStore::CommitRows(const std::vector<const StoredResult*>& rows) {
   std::lock_guard lock(writerMutex_);
   bool ok = Exec(writer_, "BEGIN IMMEDIATE");
   if (ok) {
     Statement insert(writer_, kInsert);
     ok = bool(insert);
-    for (size_t i = 0; ok && i < batch.size(); ++i) {
-      ok = BindResult(insert.get(), *batch[i]) && sqlite3_step(insert.get()) == SQLITE_DONE;
+    for (size_t i = 0; ok && i < rows.size(); ++i) {
+      ok = BindResult(insert.get(), *rows[i]) && sqlite3_step(insert.get()) == SQLITE_DONE;
       sqlite3_reset(insert.get());
     }
     ok = ok && Exec(writer_, "COMMIT");
   }
   if (ok) return true;
-  const std::string what =
-      "cannot store " + std::to_string(batch.size()) + (batch.size() == 1 ? " result" : " results");
-  LogFailure(what.c_str(), writer_);
+  LogFailure("cannot store " + std::to_string(rows.size()) + " results", writer_);
   Exec(writer_, "ROLLBACK");
   return false;
 }
 
 bool SqliteStore::AddMany(const std::vector<StoredResult>& results) {
-  std::vector<const StoredResult*> batch;
-  batch.reserve(results.size());
-  for (const StoredResult& r : results) batch.push_back(&r);
+  std::vector<const StoredResult*> rows;
+  rows.reserve(results.size());
+  for (const StoredResult& r : results) rows.push_back(&r);
   // One commit for all of them, not the writer's batches.
-  return Commit(batch);
+  return CommitRows(rows);
+}
+
+void SqliteStore::ForgetOldClaims() {
+  std::lock_guard lock(writerMutex_);
+  Statement forget(writer_, kForgetClaims);
+  if (!forget ||
+      sqlite3_bind_int64(forget.get(), 1, int64_t(std::time(nullptr)) - kClaimKeptSeconds) !=
+          SQLITE_OK ||
+      sqlite3_step(forget.get()) != SQLITE_DONE)
+    LogFailure("cannot forget old token claims", writer_);
 }
 
 sqlite3* SqliteStore::Reader() {

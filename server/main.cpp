@@ -97,13 +97,16 @@ int main(int argc, char** argv) {
   const bool v6 = options.Host.find(':') != std::string::npos;
   const std::string rateLimit =
       options.RateLimit ? std::to_string(options.RateLimit) + " results a minute" : "off";
+  const std::string proxy = options.TrustProxy.empty()
+                                ? ""
+                                : ", client addresses from the proxy at " + options.TrustProxy;
   std::fprintf(stderr,
                "korvane-scores: listening on http://%s%s%s:%d, %s (%lld results), key %c, "
-               "rate limit %s, at most %u connections (%u from one address)\n",
+               "rate limit %s, at most %u connections (%u from one address)%s\n",
                v6 ? "[" : "", options.Host.c_str(), v6 ? "]" : "", server->Port(),
                store->Describe().c_str(), static_cast<long long>(store->Count()), options.Key,
                rateLimit.c_str(), server->ConnectionLimit(),
-               ScoreServerLimits().ConnectionsPerAddress);
+               ScoreServerLimits().ConnectionsPerAddress, proxy.c_str());
   server->Run();
 
   signals.Watch(nullptr);

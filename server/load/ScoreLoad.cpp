@@ -120,6 +120,34 @@ std::unique_ptr<platform::HttpClient> GameClient() {
   return http;
 }
 
+// The query of a result as the game sends it: a random player's name, score and message
+// under the token of the version reply.
+std::string ResultQuery(std::mt19937& rng, std::uniform_int_distribution<int32_t>& score, char key,
+                        const std::string& versionReply) {
+  std::string text = "type=0|name=" + RandomName(rng) + "|score=" + std::to_string(score(rng)) +
+                     "|key=" + std::string(1, key) + "|p=" + FifthField(versionReply) +
+                     "|add=" + RandomName(rng) + "|z=";
+  while (text.size() % 5) text += '0';
+  return "/cgi/version.pl?hs&prg=Korvane&inf=" + BitsToLetters(BytesToBits(text));
+}
+
+// Prints a run's figures (how: what the clients did) and the count the callers check; the
+// exit status is 1 when any submission failed.
+int Report(const std::string& how, int clients, Clock::time_point start,
+           const std::vector<std::vector<double>>& latencies, long stored, long failed) {
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<double> all;
+  for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+  std::sort(all.begin(), all.end());
+  auto at = [&](double q) { return all.empty() ? 0.0 : all[size_t(q * double(all.size() - 1))]; };
+  std::printf(
+      "clients %d (%s), %.1f s: %ld stored, %ld failed, %.0f submissions/s; "
+      "per submission (two requests) median %.2f ms, p99 %.2f ms\n",
+      clients, how.c_str(), elapsed, stored, failed, double(stored) / elapsed, at(0.5), at(0.99));
+  std::printf("acknowledged=%ld\n", stored);
+  return failed ? 1 : 0;
+}
+
 int Run(const std::string& url, int clients, double seconds, char key, bool keepAlive) {
   std::atomic<long> stored{0}, failed{0};
   clients = std::clamp(clients, 1, 256);
@@ -141,12 +169,8 @@ int Run(const std::string& url, int clients, double seconds, char key, bool keep
           ++failed;
           continue;
         }
-        std::string text = "type=0|name=" + RandomName(rng) +
-                           "|score=" + std::to_string(score(rng)) + "|key=" + std::string(1, key) +
-                           "|p=" + FifthField(version.Body) + "|add=" + RandomName(rng) + "|z=";
-        while (text.size() % 5) text += '0';
-        const platform::HttpReply result = http->Get(
-            url + "/cgi/version.pl?hs&prg=Korvane&inf=" + BitsToLetters(BytesToBits(text)));
+        const platform::HttpReply result =
+            http->Get(url + ResultQuery(rng, score, key, version.Body));
         if (result.Ok) {
           ++stored;
           latencies[size_t(c)].push_back(MsSince(t0));
@@ -157,18 +181,8 @@ int Run(const std::string& url, int clients, double seconds, char key, bool keep
     });
   }
   for (auto& t : threads) t.join();
-  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  std::vector<double> all;
-  for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-  std::sort(all.begin(), all.end());
-  auto at = [&](double q) { return all.empty() ? 0.0 : all[size_t(q * double(all.size() - 1))]; };
-  std::printf(
-      "clients %d (%s), %.1f s: %ld stored, %ld failed, %.0f submissions/s; "
-      "per submission (two requests) median %.2f ms, p99 %.2f ms\n",
-      clients, keepAlive ? "one kept connection each" : "a connection per submission", elapsed,
-      stored.load(), failed.load(), double(stored) / elapsed, at(0.5), at(0.99));
-  std::printf("acknowledged=%ld\n", stored.load());
-  return failed ? 1 : 0;
+  return Report(keepAlive ? "one kept connection each" : "a connection per submission", clients,
+                start, latencies, stored, failed);
 }
 
 // The nth player's address on loopback: 127.0.1.1, ..., 127.0.1.250, 127.0.2.1, ...
@@ -213,13 +227,7 @@ int RunLeavingOpen(int port, int clients, double seconds, char key) {
         if (conn && conn->Send(GameRequest("/cgi/version.pl?version&prg=Korvane")))
           version = conn->Read(std::chrono::milliseconds(10000));
         if (version && version->Status == 200) {
-          std::string text = "type=0|name=" + RandomName(rng) +
-                             "|score=" + std::to_string(score(rng)) +
-                             "|key=" + std::string(1, key) + "|p=" + FifthField(version->Body) +
-                             "|add=" + RandomName(rng) + "|z=";
-          while (text.size() % 5) text += '0';
-          if (conn->Send(GameRequest("/cgi/version.pl?hs&prg=Korvane&inf=" +
-                                     BitsToLetters(BytesToBits(text)))))
+          if (conn->Send(GameRequest(ResultQuery(rng, score, key, version->Body))))
             result = conn->Read(std::chrono::milliseconds(10000));
         }
         if (result && result->Status == 200) {
@@ -233,17 +241,8 @@ int RunLeavingOpen(int port, int clients, double seconds, char key) {
     });
   }
   for (auto& t : threads) t.join();
-  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  std::vector<double> all;
-  for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-  std::sort(all.begin(), all.end());
-  auto at = [&](double q) { return all.empty() ? 0.0 : all[size_t(q * double(all.size() - 1))]; };
-  std::printf(
-      "clients %d (a new player each time, connection left open), %.1f s: %ld stored, %ld "
-      "failed, %.0f submissions/s; per submission median %.2f ms, p99 %.2f ms\n",
-      clients, elapsed, stored.load(), failed.load(), double(stored) / elapsed, at(0.5), at(0.99));
-  std::printf("acknowledged=%ld\n", stored.load());
-  return failed ? 1 : 0;
+  return Report("a new player each time, connection left open", clients, start, latencies, stored,
+                failed);
 }
 
 int Page(const std::string& url, int times, const std::string& pages) {

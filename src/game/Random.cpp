@@ -1,13 +1,20 @@
 #include "game/Random.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
+#include <utility>
 
 namespace {
 
 std::mt19937& Generator() {
   static std::mt19937 gen(5489u);
   return gen;
+}
+
+RandomSourceForTests& ForcedSource() {
+  static RandomSourceForTests source;
+  return source;
 }
 
 }  // namespace
@@ -21,6 +28,9 @@ void SeedRandomFromClock() {
 
 int32_t Random(int32_t n) {
   if (n < 1) return 0;
+  if (const RandomSourceForTests& forced = ForcedSource()) {
+    if (const std::optional<int32_t> v = forced(n)) return std::clamp(*v, int32_t(0), n - 1);
+  }
   // Rejection keeps every value equally likely: draws from the incomplete last block of
   // n values are thrown away.
   const uint32_t range = uint32_t(n);
@@ -31,3 +41,5 @@ int32_t Random(int32_t n) {
 }
 
 int RandomSign() { return Random(2) == 0 ? -1 : 1; }
+
+void SetRandomSourceForTests(RandomSourceForTests source) { ForcedSource() = std::move(source); }

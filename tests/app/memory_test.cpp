@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "app/Main.h"
 #include "game/Game.h"
 #include "support/FormFixture.h"
@@ -22,40 +26,58 @@ class ProgramMemory : public FormFixture {
     SetUpProgramMemory();
     FormFixture::SetUp();
   }
+
+  // Plays a game with forty display switches after two that settle what is made once, then
+  // ends the process: status 0 when the process kept its size and the pictures had pages
+  // of their own, 1 otherwise, with the figures on stderr.
+  [[noreturn]] void MeasureDisplaySwitches() {
+    // A game goes on between the switches, its objects and texts coming and going.
+    ScreenState = 2;
+    Game = new TGame;
+    const auto play = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        clock->Advance(16);
+        form->RenderFrame();
+      }
+    };
+    const auto switchTwice = [&] {
+      form->SetWindowed(false);
+      play(40);
+      form->SetWindowed(true);
+      play(40);
+    };
+    // The first switches settle what is made once (the full-screen pictures' first use).
+    for (int i = 0; i < 2; ++i) switchTwice();
+    const long long settled = (long long)Footprint();
+    for (int i = 0; i < 20; ++i) switchTwice();
+    // Each switch makes the surfaces and the pictures again, some 20 MB.
+    const long long grown = (long long)Footprint() - settled;
+    // What keeps it so: the surfaces and the pictures have pages of their own, which go
+    // back to the system whenever a rebuild frees them, rather than lying in the heap for
+    // small blocks to be scattered over.
+    const size_t ownPages = mallinfo2().hblkhd;
+    std::fprintf(stderr,
+                 "40 display switches took %lld KB more from the system; %zu KB are in "
+                 "blocks of their own\n",
+                 grown / 1024, ownPages / 1024);
+    const bool ok = grown < 1024 * 1024 && ownPages > size_t(10) * 1024 * 1024;
+    std::fflush(stderr);
+    std::_Exit(ok ? 0 : 1);
+  }
 };
 
+// The allocator's state belongs to the process: the program sets it up before it makes
+// anything, but tests run earlier in the same test program leave its heap shaped by their
+// own blocks. The measure is therefore taken in a fresh run of this test alone, started as
+// the program is, with the allocator set up first.
 TEST_F(ProgramMemory, DisplaySwitchesDoNotGrowTheProcess) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator keeps books of its own";
 #endif
-  // A game goes on between the switches, its objects and texts coming and going.
-  ScreenState = 2;
-  Game = new TGame;
-  const auto play = [&](int frames) {
-    for (int i = 0; i < frames; ++i) {
-      clock->Advance(16);
-      form->RenderFrame();
-    }
-  };
-  const auto switchTwice = [&] {
-    form->SetWindowed(false);
-    play(40);
-    form->SetWindowed(true);
-    play(40);
-  };
-  // The first switches settle what is made once (the full-screen pictures' first use).
-  for (int i = 0; i < 2; ++i) switchTwice();
-  const size_t settled = Footprint();
-  for (int i = 0; i < 20; ++i) switchTwice();
-  // Each switch makes the surfaces and the pictures again, some 20 MB.
-  EXPECT_LT(Footprint(), settled + 1024 * 1024)
-      << "40 display switches took " << (Footprint() - settled) / 1024 << " KB more from the system";
-
-  // What keeps it so: the surfaces and the pictures have pages of their own, which go back
-  // to the system whenever a rebuild frees them, rather than lying in the heap for small
-  // blocks to be scattered over.
-  EXPECT_GT(mallinfo2().hblkhd, size_t(10) * 1024 * 1024)
-      << "only " << mallinfo2().hblkhd / 1024 << " KB are in blocks of their own";
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, not a fork of this one
+  EXPECT_EXIT(MeasureDisplaySwitches(), testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

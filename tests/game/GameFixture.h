@@ -1,17 +1,26 @@
 // A fresh program on the headless platform with a new game in screen state 2, the game's
 // random numbers seeded, and frames stepped the way the frame step runs them: the clock
 // moves on by one 1/64 s tick, the sea is tiled below the top band and the game draws.
+// Chosen draws of Random can be forced for one test; the seam is undone at its end.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "app/ScreenState.h"
+#include "game/Bonus.h"
 #include "game/EnemyEngine.h"
 #include "game/EnemyShip.h"
 #include "game/Game.h"
+#include "game/Gunner.h"
+#include "game/Hit.h"
 #include "game/Map.h"
+#include "game/Pulya.h"
 #include "game/Random.h"
 #include "gfx/Graphics.h"
 #include "support/FormFixture.h"
@@ -26,6 +35,7 @@ class GameFixture : public FormFixture {
     start_ = clock->TickCount();
   }
   void TearDown() override {
+    SetRandomSourceForTests(nullptr);
     delete Game;
     Game = nullptr;
     FormFixture::TearDown();
@@ -63,7 +73,7 @@ class GameFixture : public FormFixture {
   struct PieceAt {
     int piece, variant, x, y;
   };
-  void SetMap(std::initializer_list<PieceAt> pieces) {
+  void SetMap(const std::vector<PieceAt>& pieces) {
     for (TMapPiece& p : Game->Map->Pieces) p.Present = false;
     for (const PieceAt& p : pieces) {
       TMapPiece& m = Game->Map->Pieces[p.piece];
@@ -87,6 +97,78 @@ class GameFixture : public FormFixture {
     Game->Engine->Enemies[slot] = e;
     return e;
   }
+  // Draws of Random(n) for the listed n give the listed value; all others come from the
+  // seeded generator.
+  void ForceDraws(std::map<int32_t, int32_t> values) {
+    SetRandomSourceForTests([values](int32_t n) -> std::optional<int32_t> {
+      const auto it = values.find(n);
+      if (it == values.end()) return std::nullopt;
+      return it->second;
+    });
+  }
+  // Every draw at the bottom (0) or the top (n - 1) of its range.
+  void AllDrawsLowest() {
+    SetRandomSourceForTests([](int32_t) -> std::optional<int32_t> { return 0; });
+  }
+  void AllDrawsHighest() {
+    SetRandomSourceForTests([](int32_t n) -> std::optional<int32_t> { return n - 1; });
+  }
+  void UnforceDraws() { SetRandomSourceForTests(nullptr); }
+
+  // An effect of the kind in the slot, replacing the one there.
+  THit* PutHit(int slot, uint8_t kind, int16_t x, int16_t y) {
+    delete Game->Hits[slot];
+    Game->Hits[slot] = new THit(kind, uint8_t(slot), x, y);
+    return Game->Hits[slot];
+  }
+  void ClearHits() {
+    for (THit*& h : Game->Hits) {
+      delete h;
+      h = nullptr;
+    }
+  }
+  // Frees every projectile the gun has in flight.
+  static void ClearShots(TGunner& gun) {
+    for (TPulya*& p : gun.Shots) {
+      delete p;
+      p = nullptr;
+    }
+  }
+  // A projectile of the kind at (x, y) in the gun's slot, replacing the one there.
+  static void PutShot(TGunner& gun, int slot, uint8_t kind, float x, float y) {
+    delete gun.Shots[slot];
+    gun.Shots[slot] = new TPulya(kind, 0, 0, 0);
+    gun.Shots[slot]->X = x;
+    gun.Shots[slot]->Y = y;
+  }
+  static int ShotCount(const TGunner& gun) {
+    int n = 0;
+    for (const TPulya* p : gun.Shots) n += p != nullptr;
+    return n;
+  }
+
+  void ClearEnemies() {
+    for (TEnemyShip*& e : Game->Engine->Enemies) {
+      delete e;
+      e = nullptr;
+    }
+  }
+  void ClearBonuses() {
+    for (TBonus*& b : Game->Bonuses) {
+      delete b;
+      b = nullptr;
+    }
+  }
+  // An ally bomber in the ally slot at (x, y).
+  TEnemyShip* PutAlly(int slot, int16_t x, int16_t y) {
+    TEnemyShip* a = TEnemyShip::Create(10);
+    a->X = x;
+    a->Y = y;
+    delete Game->Engine->Allies[slot];
+    Game->Engine->Allies[slot] = a;
+    return a;
+  }
+
   void Key(uint8_t code, bool down) { form->FKeyboard->KeyEvent(code, down, clock->TickCount()); }
 
   uint32_t start_ = 0;

@@ -69,7 +69,7 @@ TEST_F(Bonuses, EachKindTakesEffectOnceTheShipTouchesIt) {
 TEST_F(Bonuses, RepairAddsFiftyUpToAHundred) {
   struct Case {
     int8_t health, repaired;
-  } cases[] = {{80, 100}, {30, 80}, {100, 100}, {1, 51}, {50, 100}, {-20, 30}};
+  } cases[] = {{80, 100}, {30, 80}, {100, 100}, {1, 51}, {50, 100}, {51, 100}, {-20, 30}};
   for (const Case& c : cases) {
     Game->Health = c.health;
     Drop(kBonusRepair, 400);
@@ -139,6 +139,15 @@ TEST_F(Bonuses, ABonusNobodyTouchesLastsEightSeconds) {
     Game->Ship->DoFrame(Back());
     EXPECT_EQ(Game->Bonuses[0], nullptr) << "gone after 8000 ms";
     EXPECT_EQ(Game->Score, score);
+  }
+}
+
+TEST_F(Bonuses, ABonusIsOfTheKindRandom8Gives) {
+  for (int v = 0; v < 8; ++v) {
+    ForceDraws({{8, v}});
+    const TBonus b(1, 100);
+    EXPECT_EQ(int(b.Kind), v);
+    EXPECT_EQ(b.Born, clock->TickCount());
   }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "GameFixture.h"
 #include "audio/Sound.h"
@@ -21,50 +23,124 @@ class Units : public GameFixture {
     GameFixture::SetUp();
     ASSERT_TRUE(RunUntilPhase(1));
   }
-  int EnemyCount() {
-    int n = 0;
-    for (TEnemyShip* e : Game->Engine->Enemies) n += e != nullptr;
-    return n;
-  }
 };
 
-// An attempt each time more than 100 ms have passed (every seventh frame), one in fifteen
-// bringing a unit: with the slots kept free, a spawn about every 105 frames.
-TEST_F(Units, LevelOneSpawnsIntoTwoSlotsAboutOnceInFifteenAttempts) {
-  int spawns = 0, most = 0;
-  for (int f = 0; f < 6000; ++f) {
-    Game->Health = 100;  // the player survives whatever comes
-    Frames();
-    if (Game->Phase != 1) {
-      ASSERT_TRUE(RunUntilPhase(1));
-    }
-    for (int i = 2; i < 10; ++i) ASSERT_EQ(Game->Engine->Enemies[i], nullptr) << "slot " << i;
-    most = std::max(most, EnemyCount());
-    if (f % 150 == 149) {
-      for (int i = 0; i < 2; ++i) spawns += Game->Engine->Enemies[i] != nullptr;
-      Game->Engine->Clear();
-    }
+// An attempt each time more than 100 ms have passed (every seventh frame), one attempt in
+// fifteen bringing a unit. Slots emptied after every frame keep each attempt free to spawn.
+TEST_F(Units, OneSpawnAttemptInFifteenBringsAUnit) {
+  int attempts = 0, spawns = 0;
+  SetRandomSourceForTests([&](int32_t n) -> std::optional<int32_t> {
+    attempts += n == 15;
+    return std::nullopt;
+  });
+  constexpr int kFrames = 14000;
+  for (int f = 0; f < kFrames; ++f) {
+    Tick();
+    Game->DoFrame(nullptr);
+    ASSERT_EQ(Game->Phase, 1);
+    for (TEnemyShip* e : Game->Engine->Enemies) spawns += e != nullptr;
+    Game->Engine->Clear();
   }
-  EXPECT_EQ(most, 2);
-  EXPECT_GT(spawns, 6000 / 105 / 2);
-  EXPECT_LT(spawns, 6000 / 105 * 2);
+  UnforceDraws();
+  EXPECT_NEAR(attempts, kFrames / 7, 2) << "one attempt every seventh frame of 15.625 ms";
+  // 2000 attempts: 1/15 gives 133 +- 11; 1/8 would give 250, 1/20 100.
+  const double share = double(spawns) / attempts;
+  EXPECT_NEAR(share, 1.0 / 15, 0.02) << spawns << " units from " << attempts << " attempts";
 }
 
-TEST_F(Units, FrozenEnemiesNeitherMoveNorFireButTheCarrierRisesOn) {
+// The spawn rule at its edges: an attempt needs more than 100 ms since the last one and a
+// roll of 3 from Random(15); it fills the first free slot of 0..min(Level, 9).
+TEST_F(Units, AnAttemptFillsTheFirstFreeSlotOfTheLevelOnARollOfThree) {
+  struct Row {
+    uint32_t sinceLast;
+    int roll;
+    int level;
+    int freeSlot;  // the first free one; -1: all used slots taken
+    bool spawns;
+  } rows[] = {
+      {100, 3, 1, 0, false},  // not more than 100 ms: no attempt
+      {101, 3, 1, 0, true},  {101, 2, 1, 0, false},  {101, 4, 1, 0, false},
+      {101, 3, 1, 1, true},  {101, 3, 1, -1, false},  // level 1 uses slots 0 and 1 only
+      {101, 3, 8, 8, true},  {101, 3, 12, 9, true},   // ten slots from level 9 on
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE("roll " + std::to_string(r.roll) + " after " + std::to_string(r.sinceLast) +
+                 " ms, level " + std::to_string(r.level));
+    Game->Level = uint8_t(r.level);
+    Game->Map->Generate();  // sets the slots in use
+    const int last = std::min(r.level, 9);
+    ASSERT_EQ(MaxEnemyIndex, last);
+    Game->Engine->Clear();
+    const int firstFree = r.freeSlot < 0 ? last + 1 : r.freeSlot;
+    for (int i = 0; i < firstFree; ++i) {
+      PutEnemy(i, 0, 300, 400);
+      MaxEnemyIndex = uint8_t(last);
+    }
+    ForceDraws({{15, r.roll}});
+    const uint32_t t = clock->TickCount();
+    Game->Engine->SpawnTick = t;
+    clock->Set(t + r.sinceLast);
+    Game->Engine->DoFrame(nullptr);
+    for (int i = 0; i < 10; ++i) {
+      const bool filled = i < firstFree || (r.spawns && i == firstFree);
+      EXPECT_EQ(Game->Engine->Enemies[i] != nullptr, filled) << "slot " << i;
+    }
+    EXPECT_EQ(Game->Engine->SpawnTick, r.sinceLast > 100 ? t + r.sinceLast : t);
+    UnforceDraws();
+    ClearEnemies();
+  }
+}
+
+// The freeze stops sea and land units and enemy aircraft: they neither move nor fire, and
+// a unit entering from the left is not pushed in. The supply carrier and the ally fly on
+// but do not drop anything. Each row is run once unfrozen, where it moves or fires, so that
+// it is the freeze that stops it.
+TEST_F(Units, FrozenEnemiesNeitherMoveNorFireButTheCarrierAndAlliesFlyOn) {
+  struct Row {
+    const char* what;
+    int kind;
+    int16_t x, y;
+    uint8_t roll;
+    int8_t dx;
+    bool moves, fires;  // unfrozen
+  } rows[] = {
+      {"sea ship sailing", 0, 300, 400, 5, 2, true, false},
+      {"sea ship stopped", 0, 300, 400, 0, 2, false, true},
+      {"land unit walking", 4, 20, 200, 5, 1, true, false},
+      {"land unit stopped", 4, 20, 200, 0, 1, false, true},
+      {"sea ship at the left edge", 0, -50, 400, 0, 0, true, true},
+      {"bomber", 7, 300, 100, 0, 0, true, false},
+      {"bomber low", 7, 300, 570, 0, 0, true, true},
+      {"gunship", 8, 300, 100, 0, 0, true, true},
+      {"supply carrier", 9, 300, 503, 0, 0, true, true},
+      {"ally bomber", 10, 300, 450, 0, 0, true, true},
+  };
   SetMap({{1, 0, 0, 150}, {3, 0, 592, 331}});
-  TEnemyShip* ship = PutEnemy(0, 0, 300, 300);
-  TEnemyShip* gunship = PutEnemy(1, kUnitGunship, 400, 100);
-  TEnemyShip* carrier = PutEnemy(2, kUnitSupplyCarrier, 500, 560);
-  ASSERT_TRUE(ship && gunship && carrier);
-  ship->DX = 2;
-  Game->Engine->Active = false;
-  Game->FreezeStart = clock->TickCount();
-  Frames(60);
-  EXPECT_EQ(ship->X, 300);
-  EXPECT_EQ(gunship->Y, 100);
-  EXPECT_EQ(gunship->Gun->LastShot, 0u) << "no shot while frozen";
-  EXPECT_EQ(carrier->Y, 500) << "the carrier keeps rising";
-  for (TBonus* b : Game->Bonuses) EXPECT_EQ(b, nullptr) << "but drops nothing while frozen";
+  ForceDraws({{15, 0}, {6, 5}});  // no new enemy; the ally's roll lets it fire
+  for (const Row& r : rows) {
+    for (const bool frozen : {false, true}) {
+      SCOPED_TRACE(std::string(r.what) + (frozen ? ", frozen" : ", not frozen"));
+      Game->Engine->Clear();
+      ClearBonuses();
+      TEnemyShip* u = r.kind == 10 ? PutAlly(0, r.x, r.y) : PutEnemy(0, uint8_t(r.kind), r.x, r.y);
+      ASSERT_NE(u, nullptr);
+      u->Roll = r.roll;
+      u->RollTick = clock->TickCount();  // no new roll within the next second
+      if (!u->Airborne) {
+        u->DX = r.dx;
+        u->DY = 0;
+      }
+      Game->Engine->Active = !frozen;
+      Game->FreezeStart = frozen ? clock->TickCount() : 0;
+      Game->Health = 100;
+      Frames(3);
+      const bool moved = u->X != r.x || u->Y != r.y;
+      const bool fired = u->Gun->LastShot != 0;
+      const bool flies = r.kind >= 9;  // the carrier and the ally move regardless
+      EXPECT_EQ(moved, r.moves && (!frozen || flies));
+      EXPECT_EQ(fired, r.fires && !frozen);
+    }
+  }
 }
 
 TEST_F(Units, TheSupplyCarrierDropsOneBonusAtHeightFiveHundred) {
@@ -78,6 +154,8 @@ TEST_F(Units, TheSupplyCarrierDropsOneBonusAtHeightFiveHundred) {
       if (!b) continue;
       ++drops;
       EXPECT_EQ(Game->Engine->Enemies[0] == carrier ? carrier->Y : 500, 500);
+      // Below the carrier's muzzle: its mount x 30 less gun kind 6's correction 2.
+      EXPECT_EQ(b->X, 500 + 30 - 2);
       delete b;
       b = nullptr;
     }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
+#include <cmath>
 #include <vector>
 
 #include "GameFixture.h"
@@ -15,7 +15,6 @@
 #include "game/Hit.h"
 #include "game/Map.h"
 #include "game/MyShip.h"
-#include "gfx/PackSizes.h"
 #include "store/Settings.h"
 
 namespace {
@@ -242,10 +241,14 @@ TEST_F(GameFlow, HudCutsEachWeaponIconAtItsOwnRightEdge) {
   Game->Ammo[4] = 5;
   Game->Weapon = 0;
   Frames();
-  const platform::Surface& icons = *GameImages[kPackWeaponIcons];
+  const platform::Surface& icons = *GameImages[34];
   const platform::Surface& panel = *MenuImages[23];
-  for (int i = 0; i < kWeaponCount; ++i) {
-    const TRect cut = WeaponIconRect(i);
+  // Icon i is cut from x = 35 i to x = 34 (i + 1) of pack image 34, 51 high.
+  const TRect cuts[5] = {
+      {0, 0, 34, 51}, {35, 0, 68, 51}, {70, 0, 102, 51}, {105, 0, 136, 51}, {140, 0, 170, 51},
+  };
+  for (int i = 0; i < 5; ++i) {
+    const TRect cut = cuts[i];
     const int left = 616 + 35 * i;
     int shown = 0;
     for (int y = 0; y < cut.Height(); ++y)
@@ -300,34 +303,80 @@ TEST_F(GameFlow, HudFitsThreeDigitsOfAmmunitionBeforeTheFirstIcon) {
   EXPECT_EQ(Game->Weapon, 1);
 }
 
-TEST_F(GameFlow, ChooseEnemyKindGivesOnlyTheLevelClassesKindsAndACarrierInTen) {
-  struct Case {
-    int level;
-    std::vector<int> accepted;  // besides the supply carrier
-  } cases[] = {
-      {1, {0, 4}},
-      {2, {0, 1, 4, 5, 7}},
-      {3, {4, 5, 6, 7, 8}},
-      {4, {0, 1, 2, 4, 5, 6}},
-      {5, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-      {6, {4, 5, 6, 7, 8}},
-      {9, {4, 5, 6, 7, 8}},
-      {10, {0, 1, 2, 3, 4, 5, 6, 7, 8}},  // level 10 follows the mix of level class 0
-      {12, {0, 1, 4, 5, 7}},              // a harbour level with the mix of class 2
+// RollEnemyKind(A, B) gives a sea ship 0..3 for r <= A of Random(100), a land unit 4..6
+// for A < r < A + B and an aircraft 7..8 from A + B on; each kind of a group is equally
+// likely. Each level class (Level mod 10) keeps only its accepted kinds, drawing again for
+// the others, and then one unit in ten becomes the supply carrier.
+TEST_F(GameFlow, EachLevelClassMixesItsKindsInTheirShares) {
+  struct Split {
+    int sea, land, air;  // values of r out of 100
   };
-  constexpr int kDraws = 20000;
-  for (const Case& c : cases) {
-    Game->Level = uint8_t(c.level);
-    std::map<int, int> seen;
-    for (int n = 0; n < kDraws; ++n) seen[Game->ChooseEnemyKind()]++;
-    for (const auto& [kind, count] : seen) {
-      const bool ok = kind == kUnitSupplyCarrier ||
-                      std::find(c.accepted.begin(), c.accepted.end(), kind) != c.accepted.end();
-      EXPECT_TRUE(ok) << "level " << c.level << " gave kind " << kind;
+  constexpr Split kSeaFirst = {71, 9, 20};    // A 70, B 10: r 0..70, 71..79, 80..99
+  constexpr Split kLandFirst = {11, 69, 20};  // A 10, B 70: r 0..10, 11..79, 80..99
+  const std::vector<int> kAny = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  struct Row {
+    int level;
+    Split split;
+    std::vector<int> accepted;
+  } rows[] = {
+      {1, kSeaFirst, {0, 4}},
+      {2, kSeaFirst, {0, 1, 4, 5, 7}},
+      {3, kLandFirst, {4, 5, 6, 7, 8}},
+      {4, kSeaFirst, {0, 1, 2, 4, 5, 6}},
+      {5, kSeaFirst, kAny},
+      {6, kLandFirst, {4, 5, 6, 7, 8}},
+      {7, kSeaFirst, kAny},
+      {8, kSeaFirst, kAny},
+      {9, kLandFirst, {4, 5, 6, 7, 8}},
+      {10, kSeaFirst, kAny},              // level class 0
+      {12, kSeaFirst, {0, 1, 4, 5, 7}},   // a harbour level with the mix of class 2
+      {23, kLandFirst, {4, 5, 6, 7, 8}},  // class 3
+  };
+  constexpr int kDraws = 150000;
+  for (const Row& r : rows) {
+    double weight[9], accepted = 0;
+    for (int k = 0; k < 9; ++k) {
+      weight[k] = k < 4 ? r.split.sea / 4.0 : k < 7 ? r.split.land / 3.0 : r.split.air / 2.0;
+      if (std::find(r.accepted.begin(), r.accepted.end(), k) == r.accepted.end()) weight[k] = 0;
+      accepted += weight[k];
     }
-    for (int kind : c.accepted) EXPECT_GT(seen[kind], 0) << "level " << c.level << " kind " << kind;
-    const double carriers = seen[kUnitSupplyCarrier] / double(kDraws);
-    EXPECT_NEAR(carriers, 0.1, 0.008) << "level " << c.level;
+    Game->Level = uint8_t(r.level);
+    int count[10] = {};
+    for (int n = 0; n < kDraws; ++n) {
+      const int kind = Game->ChooseEnemyKind();
+      ASSERT_TRUE(kind >= 0 && kind <= 9) << kind;
+      ++count[kind];
+    }
+    for (int k = 0; k < 10; ++k) {
+      const double want = k == 9 ? 0.1 : 0.9 * weight[k] / accepted;
+      const double spread = 5 * std::sqrt(want * (1 - want) / kDraws);
+      EXPECT_NEAR(count[k] / double(kDraws), want, spread) << "level " << r.level << " kind " << k;
+    }
+  }
+}
+
+TEST_F(GameFlow, RollEnemyKindSplitsTheHundredAtAAndAPlusB) {
+  struct Row {
+    int a, b, r;
+    int lowest, highest;  // kind for the group's draw at its lowest and highest
+  } rows[] = {
+      {70, 10, 0, 0, 3},  {70, 10, 70, 0, 3},  // r <= A: a sea ship, Random(4)
+      {70, 10, 71, 4, 6}, {70, 10, 79, 4, 6},  // A < r < A + B: a land unit, 4 + Random(3)
+      {70, 10, 80, 7, 8}, {70, 10, 99, 7, 8},  // r >= A + B: an aircraft, 7 + Random(2)
+      {10, 70, 10, 0, 3}, {10, 70, 11, 4, 6}, {10, 70, 79, 4, 6}, {10, 70, 80, 7, 8},
+  };
+  for (const Row& r : rows) {
+    for (const bool high : {false, true}) {
+      ForceDraws({{100, r.r}, {4, high ? 3 : 0}, {3, high ? 2 : 0}, {2, high ? 1 : 0}});
+      EXPECT_EQ(Game->RollEnemyKind(uint8_t(r.a), uint8_t(r.b)), high ? r.highest : r.lowest)
+          << "A " << r.a << ", B " << r.b << ", r " << r.r;
+    }
+  }
+  // Random(10) = 5, and only 5, turns the chosen kind into the supply carrier.
+  Game->Level = 1;
+  for (int v = 0; v < 10; ++v) {
+    ForceDraws({{10, v}});
+    EXPECT_EQ(Game->ChooseEnemyKind() == 9, v == 5) << "Random(10) = " << v;
   }
 }
 

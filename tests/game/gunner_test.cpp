@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "RuleTables.h"
 #include "audio/Sound.h"
 #include "game/Gunner.h"
 #include "game/Hit.h"
@@ -35,11 +36,6 @@ class Guns : public GameFixture {
   void FillEffects() {
     for (int i = 0; i < 20; ++i)
       if (!Game->Hits[i]) Game->Hits[i] = new THit(kHitSmall, uint8_t(i), 0, 0);
-  }
-  int ShotCount(const TGunner& g) {
-    int n = 0;
-    for (const TPulya* p : g.Shots) n += p != nullptr;
-    return n;
   }
 };
 
@@ -144,7 +140,8 @@ TEST_F(Guns, ABombIsDrawnTenTimesThenBurstsOnLandOrWater) {
     float x, y;
     uint8_t effect;
   } cases[] = {
-      {74, 314, kHitDirt},     // (50, 250) lies on the left coast
+      {74, 314, kHitDirt},     // in the water, but (50, 250) lies on the left coast
+      {100, 210, kHitSplash},  // on the coast, but (76, 146) lies in the water above it
       {500, 400, kHitSplash},  // open water
   };
   for (const Case& c : cases) {
@@ -181,9 +178,10 @@ TEST_F(Guns, ShotsLeavingThePlayfieldAreRemovedBeforeTheyAreDrawn) {
 }
 
 TEST_F(Guns, AGunFiresOnlyWhenMoreThanItsReloadHasPassed) {
-  for (int kind = 0; kind < 3; ++kind) {
-    TGunner& g = PlayerGun(kind);
-    const uint32_t reload = kGunKinds[kind].ReloadMs;
+  for (int kind = 0; kind < 10; ++kind) {
+    const uint32_t reload = kGunKindRules[kind].reloadMs;
+    int16_t x = 300, y = 300;
+    TGunner g(uint8_t(kind), kWeaponRounds, x, y, 20, 30, 20, 16, 32, -10, 10, true);
     const uint32_t t = clock->TickCount();
     EXPECT_TRUE(g.Fire(false, Back())) << "kind " << kind;
     clock->Set(t + reload);
@@ -191,6 +189,9 @@ TEST_F(Guns, AGunFiresOnlyWhenMoreThanItsReloadHasPassed) {
     clock->Set(t + reload + 1);
     EXPECT_TRUE(g.Fire(false, Back())) << "kind " << kind << ": one ms more";
     EXPECT_EQ(g.LastShot, t + reload + 1);
+    clock->Set(t + 2 * reload + 1);
+    EXPECT_FALSE(g.Fire(false, Back()))
+        << "kind " << kind << ": the reload counts from the last shot";
   }
 }
 

@@ -1,6 +1,11 @@
 // The map's layouts over the levels, its land and water, and where units may stand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "GameFixture.h"
 #include "game/Map.h"
 
@@ -139,6 +144,182 @@ TEST_F(MapLayout, UnitsEnterFromACoastSideAndGiveUpWhenThereIsNoPlace) {
   ASSERT_NE(u, nullptr) << "aircraft need no place";
   EXPECT_EQ(u->Y, 0);
   delete u;
+}
+
+// The draws at the ends of their ranges: the variants Random(2), the pieces 1 + Random(3)
+// twice, the left coast added when neither coast was drawn, the left coast's and the
+// island's and the right coast's tops 72 + Random(260), the island's x 250 + Random(80).
+TEST_F(MapLayout, ThePiecesLieInTheirRangesAtBothEndsOfTheDraws) {
+  struct Row {
+    const char* draws;
+    int level;
+    bool present[4];
+    int variant;                 // of pieces 1..3
+    int x1, y1, x2, y2, x3, y3;  // -1: not looked at
+  } rows[] = {
+      {"lowest", 1, {false, true, false, false}, 0, 0, 72, 250, 72, 592, 72},
+      {"highest", 1, {false, false, false, true}, 1, 0, 331, 329, 331, 693, 331},
+      {"the island twice", 1, {false, true, true, false}, -1, 0, -1, -1, -1, -1, -1},
+      {"lowest", 3, {true, false, false, false}, 0, 0, -1, -1, -1, -1, -1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.draws) + ", level " + std::to_string(r.level));
+    delete Game;
+    Game = new TGame;
+    Game->Level = uint8_t(r.level);
+    if (r.draws == std::string("lowest")) AllDrawsLowest();
+    if (r.draws == std::string("highest")) AllDrawsHighest();
+    if (r.draws == std::string("the island twice")) ForceDraws({{3, 1}});
+    Game->Map->Generate();
+    const TMap& m = *Game->Map;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m.Pieces[i].Present, r.present[i]) << "piece " << i;
+    if (r.present[0]) {
+      EXPECT_EQ(m.Pieces[0].X, 0);
+      EXPECT_EQ(m.Pieces[0].Y, 72);
+    }
+    const int want[3][2] = {{r.x1, r.y1}, {r.x2, r.y2}, {r.x3, r.y3}};
+    for (int i = 1; i <= 3; ++i) {
+      if (r.variant >= 0) {
+        EXPECT_EQ(m.Pieces[i].Variant, r.variant) << "piece " << i;
+      }
+      if (want[i - 1][0] >= 0) {
+        EXPECT_EQ(m.Pieces[i].X, want[i - 1][0]) << "piece " << i;
+      }
+      if (want[i - 1][1] >= 0) {
+        EXPECT_EQ(m.Pieces[i].Y, want[i - 1][1]) << "piece " << i;
+      }
+    }
+  }
+}
+
+// The land polygons of the pieces, relative to the piece's top-left corner.
+struct Polygon {
+  int piece, variant;
+  std::vector<TPoint> points;
+};
+
+bool InsidePolygon(const std::vector<TPoint>& p, double x, double y) {
+  bool inside = false;
+  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+    if ((p[i].Y > y) == (p[j].Y > y)) continue;
+    const double cross = p[j].X + (y - p[j].Y) * (p[i].X - p[j].X) / double(p[i].Y - p[j].Y);
+    if (x < cross) inside = !inside;
+  }
+  return inside;
+}
+
+double DistanceToEdges(const std::vector<TPoint>& p, double x, double y) {
+  double best = 1e9;
+  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+    const double ax = p[j].X, ay = p[j].Y, bx = p[i].X, by = p[i].Y;
+    const double len2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
+    const double t = std::clamp(((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / len2, 0.0, 1.0);
+    best = std::min(best, std::hypot(x - (ax + t * (bx - ax)), y - (ay + t * (by - ay))));
+  }
+  return best;
+}
+
+// Every point of a piece's polygon is land and every point around it is water, except
+// within a pixel and a half of an edge, where the region's own rules decide.
+TEST_F(MapLayout, EachPieceIsLandExactlyOverItsPolygon) {
+  const Polygon polygons[] = {
+      {0,
+       1,
+       {{0, 0},
+        {800, 0},
+        {800, 141},
+        {752, 161},
+        {588, 220},
+        {522, 220},
+        {271, 147},
+        {97, 157},
+        {0, 148}}},
+      {1, 0, {{0, 0}, {191, 83}, {205, 102}, {187, 125}, {95, 150}, {0, 168}}},
+      {1,
+       1,
+       {{0, 0},
+        {25, 16},
+        {58, 68},
+        {68, 126},
+        {66, 141},
+        {61, 146},
+        {49, 148},
+        {29, 146},
+        {0, 105}}},
+      {2,
+       0,
+       {{28, 4},
+        {50, 3},
+        {109, 21},
+        {155, 57},
+        {167, 72},
+        {167, 85},
+        {146, 95},
+        {122, 95},
+        {29, 71},
+        {20, 14}}},
+      {2,
+       1,
+       {{0, 35},
+        {17, 20},
+        {89, 0},
+        {104, 0},
+        {186, 48},
+        {197, 63},
+        {188, 77},
+        {122, 103},
+        {94, 102},
+        {0, 42}}},
+      {3,
+       0,
+       {{0, 45},
+        {9, 25},
+        {65, 2},
+        {95, 0},
+        {207, 44},
+        {207, 145},
+        {127, 156},
+        {99, 156},
+        {46, 136}}},
+      {3, 1, {{38, 35}, {106, 4}, {106, 112}, {89, 129}, {32, 150}, {8, 151}, {0, 142}, {0, 130}}},
+  };
+  const TPoint places[4] = {{0, 72}, {0, 150}, {280, 200}, {0, 200}};
+  for (const Polygon& poly : polygons) {
+    SCOPED_TRACE("piece " + std::to_string(poly.piece) + " variant " +
+                 std::to_string(poly.variant));
+    TPoint at = places[poly.piece];
+    if (poly.piece == 3) at.X = poly.variant == 1 ? 693 : 592;
+    SetMap({{poly.piece, poly.variant, at.X, at.Y}});
+    int right = 0, bottom = 0, land = 0, wrong = 0;
+    for (const TPoint& q : poly.points) {
+      right = std::max(right, q.X);
+      bottom = std::max(bottom, q.Y);
+    }
+    for (int y = -3; y <= bottom + 3; ++y)
+      for (int x = -3; x <= right + 3; ++x) {
+        if (DistanceToEdges(poly.points, x, y) < 1.5) continue;
+        const bool inside = InsidePolygon(poly.points, x, y);
+        land += inside;
+        const int sx = at.X + x, sy = at.Y + y;
+        if (Game->IsLand(int16_t(sx), int16_t(sy)) != inside && ++wrong <= 5)
+          ADD_FAILURE() << "(" << sx << ", " << sy << ") should be " << (inside ? "land" : "water");
+      }
+    EXPECT_GT(land, 500);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The water is the rectangle from (-100, 0) to (858, 600), right and bottom edges outside.
+TEST_F(MapLayout, TheWaterIsTheRectangleFromMinus100_0To858_600) {
+  SetMap({});
+  struct Row {
+    int16_t x, y;
+    bool land;
+  } rows[] = {
+      {-100, 300, false}, {-101, 300, true}, {857, 300, false}, {858, 300, true},
+      {400, 0, false},    {400, -1, true},   {400, 599, false}, {400, 600, true},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Game->IsLand(r.x, r.y), r.land) << r.x << "," << r.y;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <thread>
 
 #include "ScoreStore.h"
 #include "store/ScoreCode.h"
@@ -88,7 +89,7 @@ TEST_F(ServerTest, AValidResultIsStoredOnceAndShownOnThePage) {
   EXPECT_EQ(reply->Header("Cache-Control"), "no-store");
 
   const std::string token = Token();
-  ASSERT_EQ(token.size(), 32u);
+  ASSERT_EQ(token.size(), 56u);
   EXPECT_NE(token, Token()) << "every answer has a fresh token";
   const std::string letters = ResultLetters("CAPTAIN", 31337, 'K', token, "AHOY");
   EXPECT_EQ(Submit(letters), 200);
@@ -385,6 +386,15 @@ TEST_F(ServerTest, BadStartsEndWithOneLineNamingTheProblem) {
       {{"--port", "0", "--db", folder / "notadb"},
        1,
        "cannot open database '" + folder / "notadb" + "'"},
+      {{"--port", "0", "--db", "postgresql://korvane:hunter2@127.0.0.1:1/scores"},
+       1,
+       "cannot open database: its URI holds a password"},
+      {{"--port", "0", "--db", "postgresql://korvane@127.0.0.1:1/scores"},
+       1,
+       "cannot open database 'postgresql://korvane@127.0.0.1:1/scores': connection to server at"},
+      {{"--port", "0", "--db", folder / "d.db", "--trust-proxy", "proxy.example.org"},
+       1,
+       "the proxy to trust must be one IPv4 or IPv6 address, not 'proxy.example.org'"},
   };
   for (const Case& c : cases) {
     ScoreServerProcess bad(KORVANE_SCORES_EXE, c.args);
@@ -394,6 +404,99 @@ TEST_F(ServerTest, BadStartsEndWithOneLineNamingTheProblem) {
     EXPECT_NE(log.find("korvane-scores: "), std::string::npos) << log;
     EXPECT_NE(log.find(c.message), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
+  }
+}
+
+// With --trust-proxy ADDR, a request from ADDR is counted under the address its X-Real-IP
+// names; from anyone else the header means nothing. Here --rate-limit 1: 2 tokens a minute
+// per address.
+TEST_F(ServerTest, OnlyTheTrustedProxyNamesTheClient) {
+  auto server = Start({"--rate-limit", "1", "--trust-proxy", "127.0.1.100"});
+  ASSERT_TRUE(server->Started()) << server->Log();
+  const std::string proxy = "127.0.1.100", other = "127.0.1.101";
+  struct Case {
+    std::string from, realIp;
+    int status;
+    const char* what;
+  } cases[] = {
+      {proxy, "203.0.113.1", 200, "the proxy, for a client"},
+      {proxy, "203.0.113.1", 200, "the same client's second token"},
+      {proxy, "203.0.113.1", 429, "its third: that client's limit"},
+      {proxy, "203.0.113.2", 200, "the proxy, for another client"},
+      {proxy, "2001:db8::7", 200, "an IPv6 client"},
+      {other, "203.0.113.3", 200, "another peer naming a client"},
+      {other, "203.0.113.4", 200, "the same peer naming another"},
+      {other, "203.0.113.5", 429, "counted under the peer's own address all the same"},
+      {proxy, "", 200, "the proxy without the header: counted as itself"},
+      {proxy, "not an address", 200, "a header that is no address: the proxy itself again"},
+      {proxy, "203.0.113.1, 10.0.0.1", 429, "a list is no address: the proxy itself, a third time"},
+  };
+  for (const Case& c : cases) {
+    const std::string header = c.realIp.empty() ? "" : "X-Real-IP: " + c.realIp + "\r\n";
+    const auto a = RawGet(port, kVersion, "GET", c.from, header);
+    EXPECT_EQ(a ? a->Status : -1, c.status) << c.what;
+  }
+  EXPECT_EQ(server->Stop(), 0);
+  const std::string log = server->Log();
+  EXPECT_NE(log.find(" 203.0.113.2 via 127.0.1.100 GET " + kVersion + " 200"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find(" 2001:db8::7 via 127.0.1.100 GET "), std::string::npos) << log;
+  EXPECT_EQ(log.find("203.0.113.3"), std::string::npos) << "a header from another peer";
+  EXPECT_NE(log.find(" 127.0.1.101 GET "), std::string::npos) << log;
+}
+
+// The answer to a result closes a game's connection, but not the proxy's: the proxy keeps
+// its connections for the next requests of any client.
+TEST_F(ServerTest, AResultClosesAGamesConnectionButNotTheProxys) {
+  auto server = Start({"--trust-proxy", "127.0.1.120"});
+  ASSERT_TRUE(server->Started()) << server->Log();
+  struct Case {
+    std::string from;
+    bool closed;
+  } cases[] = {{"127.0.1.120", false}, {"127.0.1.121", true}};
+  for (const Case& c : cases) {
+    auto conn = RawConnection::Open(port, c.from);
+    ASSERT_TRUE(conn);
+    ASSERT_TRUE(conn->Send("GET " + kVersion + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+    const auto version = conn->Read();
+    ASSERT_TRUE(version && version->Status == 200) << c.from;
+    ASSERT_TRUE(
+        conn->Send("GET /cgi/version.pl?hs&prg=Korvane&inf=" +
+                   ResultLetters("P" + c.from.substr(8), 1, 'K', FifthField(version->Body), "") +
+                   " HTTP/1.1\r\nHost: x\r\n\r\n"));
+    const auto stored = conn->Read();
+    ASSERT_TRUE(stored && stored->Status == 200) << c.from;
+    EXPECT_EQ(stored->Header("Connection") == "close", c.closed) << c.from;
+    EXPECT_EQ(conn->WaitForClose(std::chrono::milliseconds(500)), c.closed) << c.from;
+  }
+}
+
+// The proxy carries every client's connections: the per-address connection limit leaves
+// it out, and holds for everyone else.
+TEST_F(ServerTest, TheTrustedProxyIsUnderNoPerAddressConnectionLimit) {
+  auto server = Start({"--trust-proxy", "127.0.1.110"});
+  ASSERT_TRUE(server->Started()) << server->Log();
+  struct Case {
+    std::string from;
+    int served;
+  } cases[] = {{"127.0.1.110", 80}, {"127.0.1.111", 64}};
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<RawConnection>> many;
+    for (int i = 0; i < 80; ++i) {
+      auto conn = RawConnection::Open(port, c.from);
+      ASSERT_TRUE(conn) << c.from << " " << i;
+      many.push_back(std::move(conn));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int served = 0;
+    for (auto& conn : many) {
+      if (conn->WaitForClose(std::chrono::milliseconds(0))) continue;
+      if (!conn->Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n")) continue;
+      const auto a = conn->Read(std::chrono::milliseconds(3000));
+      served += a && a->Status == 302;
+    }
+    EXPECT_EQ(served, c.served) << c.from;
   }
 }
 
@@ -406,7 +509,7 @@ TEST_F(ServerTest, ADatabaseTheProcessCannotWriteStopsTheStart) {
     std::string error;
     auto store = ScoreStore::Open(db, error);
     ASSERT_TRUE(store) << error;
-    ASSERT_TRUE(store->AddAndWait({0, "KEPT", 1, "", 0}));
+    ASSERT_TRUE(store->AddMany({{0, "KEPT", 1, "", 0}}));
   }
   ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(db.c_str(), 0444), 0);

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "gfx/DXCtrl.h"
@@ -426,6 +427,30 @@ TEST_F(SettingsFile, ANewResultGoesBelowEqualScoresAndIsSaved) {
   ResetHiScores();
   Load();
   for (size_t i = 0; i < 10; ++i) EXPECT_EQ(HiScoreTable[i].Name, table[i].Name) << i;
+}
+
+// Equal scores are never swapped: older entries with the same score keep their order among
+// themselves, and the new entry, put in place of the tenth, ends below every one of them.
+TEST_F(SettingsFile, EqualScoresKeepTheirOrderAndTheNewEntryGoesBelowThem) {
+  CreateWidgets();
+  Load();
+  const int32_t scores[10] = {900, 800, 800, 800, 500, 500, 300, 200, 100, 100};
+  struct Row {
+    int32_t score;
+    const char* order;  // names from the best entry down; N is the new one
+  } rows[] = {
+      {800, "ABCDNEFGHI"},  // below the three 800s
+      {500, "ABCDEFNGHI"}, {901, "NABCDEFGHI"},
+      {101, "ABCDEFGHNI"}, {100, "ABCDEFGHIN"},  // equal to the tenth: stays last
+  };
+  for (const Row& r : rows) {
+    for (size_t i = 0; i < 10; ++i) HiScoreTable[i] = {std::string(1, char('A' + i)), scores[i]};
+    NameEdit->Text = "N";
+    InsertHiScore(r.score);
+    std::string order;
+    for (const THiScores& e : HiScoreTable) order += e.Name;
+    EXPECT_EQ(order, r.order) << "a new " << r.score;
+  }
 }
 
 TEST_F(SettingsFile, TheTableIsDrawnBestRowInOrangeTheOthersInDarkBlue) {
