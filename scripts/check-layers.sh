@@ -1,12 +1,31 @@
 #!/usr/bin/env bash
-# Checks the include rules of CONVENTIONS.md and prints every include that breaks one:
-#  - only src/platform/ includes the headers of SDL, FreeType, fontconfig, libxmp, libcurl,
-#    ALSA and X11 (the benchmarks may include SDL's, to compare against it);
-#  - dependencies point one way, app -> game -> gfx/audio/store -> platform: a lower folder
-#    includes a higher one only through the narrow headers made for it.
-# Usage: scripts/check-layers.sh [source root]. Exit status 1 when a rule is broken.
+# Checks the layering of src/ (CONVENTIONS.md) and prints every place that breaks it.
+# The layers, lowest first: platform < audio < gfx < store < game < app. A layer uses only
+# itself and the layers below it.
+#
+#   check-layers.sh [--includes] [source root]
+#       the includes: only src/platform/ includes the headers of SDL, FreeType, fontconfig,
+#       libxmp, libcurl, ALSA and X11 (the benchmarks may include SDL's, to compare against
+#       it); no file of src/ includes a header of a higher layer. The build runs this before
+#       it compiles anything.
+#   check-layers.sh --calls LIB...
+#       the calls: the six layers' static libraries, lowest first; no library leaves
+#       undefined a symbol that a higher one defines. The build runs this once the libraries
+#       are built, before it links the program.
+#   check-layers.sh --graph [source root]
+#       the CMake graph: configured afresh with --graphviz, each of the six libraries
+#       korvane_LAYER exists, links the one right below it, and every link between two of
+#       them runs downward.
+#   check-layers.sh [source root] --all LIB...
+#       all three (the layers test).
+# Exit status 1 when a rule is broken.
 set -uo pipefail
-cd "${1:-$(dirname "$0")/..}"
+
+layers=(platform audio gfx store game app)
+rank() {  # the layer's place, lowest 0; nothing for a name that is not a layer
+  local i
+  for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && echo "$i" && return; done
+}
 
 status=0
 report() {
@@ -14,30 +33,121 @@ report() {
   status=1
 }
 
-libraries='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(SDL[^>]*|SDL2/[^>]*|ft2build\.h|freetype/[^>]*|fontconfig/[^>]*|xmp\.h|curl/[^>]*|alsa/[^>]*|X11/[^>]*)>'
-while IFS= read -r hit; do
-  file="${hit%%:*}"
-  case "$file" in
-    src/platform/*) ;;
-    bench/*) [[ "$hit" =~ \<SDL ]] || report "$hit" "library header outside src/platform" ;;
-    *) report "$hit" "library header outside src/platform" ;;
-  esac
-done < <(grep -rnE "$libraries" src tests bench tools 2>/dev/null)
-
-# The headers through which a lower folder may read a higher one.
-narrow='app/ScreenState\.h|app/GameHost\.h|app/WidgetHost\.h|app/SettingsHost\.h|app/BusyWait\.h|game/CurrentGame\.h'
-check_folder() {  # folder, pattern of the folders it must not include
-  local folder="$1" forbidden="$2" hit
+check_includes() {  # source root
+  local hit file folder target
+  local libraries='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(SDL[^>]*|SDL2/[^>]*|ft2build\.h|freetype/[^>]*|fontconfig/[^>]*|xmp\.h|curl/[^>]*|alsa/[^>]*|X11/[^>]*)>'
   while IFS= read -r hit; do
-    [[ "$hit" =~ \"($narrow)\" ]] && continue
-    report "$hit" "$folder includes a higher layer"
-  done < <(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($forbidden)/" "src/$folder" 2>/dev/null)
-}
-check_folder platform 'app|game|gfx|audio|store'
-check_folder gfx 'app|game'
-check_folder audio 'app|game'
-check_folder store 'app|game'
-check_folder game 'app'
+    file="${hit%%:*}"
+    case "$file" in
+      src/platform/*) ;;
+      bench/*) [[ "$hit" =~ \<SDL ]] || report "$hit" "library header outside src/platform" ;;
+      *) report "$hit" "library header outside src/platform" ;;
+    esac
+  done < <(cd "$1" && grep -rnE "$libraries" src tests bench tools 2>/dev/null)
 
-[ "$status" -eq 0 ] && echo "layers: ok"
+  local includes='^[[:space:]]*#[[:space:]]*include[[:space:]]*"(platform|audio|gfx|store|game|app)/'
+  while IFS= read -r hit; do
+    file="${hit%%:*}"
+    folder="${file#src/}"
+    folder="${folder%%/*}"
+    [[ "$hit" =~ \"([a-z]+)/ ]] && target="${BASH_REMATCH[1]}"
+    [ -n "$(rank "$folder")" ] || continue
+    if [ "$(rank "$target")" -gt "$(rank "$folder")" ]; then
+      report "$hit" "$folder includes $target, a higher layer"
+    fi
+  done < <(cd "$1" && grep -rnE "$includes" src 2>/dev/null)
+}
+
+check_calls() {  # the six libraries, lowest first
+  if [ "$#" -ne "${#layers[@]}" ]; then
+    echo "--calls needs the ${#layers[@]} libraries, lowest first"
+    status=1
+    return
+  fi
+  local work i j sym
+  work="$(mktemp -d)"
+  local -a libs=("$@")
+  for i in "${!libs[@]}"; do
+    # Strong definitions only: an inline function or a template that a higher layer also
+    # instantiates is weak there and belongs to nobody.
+    nm -P -g --defined-only "${libs[$i]}" 2>/dev/null |
+      awk 'NF >= 2 && $2 ~ /^[TDBRC]$/ { print $1 }' | sort -u >"$work/strong.$i"
+    nm -P -g --defined-only "${libs[$i]}" 2>/dev/null |
+      awk 'NF >= 2 && $2 != "U" { print $1 }' | sort -u >"$work/defined.$i"
+    nm -P -u "${libs[$i]}" 2>/dev/null | awk 'NF >= 2 && $2 == "U" { print $1 }' | sort -u |
+      comm -23 - "$work/defined.$i" >"$work/undefined.$i"
+  done
+  for i in "${!libs[@]}"; do
+    for ((j = i + 1; j < ${#libs[@]}; ++j)); do
+      while IFS= read -r sym; do
+        [ -n "$sym" ] || continue
+        report "${layers[$i]}" "uses $(echo "$sym" | c++filt), which ${layers[$j]} (a higher layer) defines"
+      done < <(comm -12 "$work/undefined.$i" "$work/strong.$j")
+    done
+  done
+  rm -rf "$work"
+}
+
+check_graph() {  # source root
+  local work dot line from to
+  work="$(mktemp -d)"
+  if ! cmake -S "$1" -B "$work" -DKORVANE_BENCH=OFF --graphviz="$work/layers.dot" >"$work/log" 2>&1; then
+    cat "$work/log"
+    report "cmake" "the project does not configure"
+    rm -rf "$work"
+    return
+  fi
+  dot="$work/layers.dot"
+  declare -A name=()
+  while IFS= read -r line; do
+    [[ "$line" =~ \"(node[0-9]+)\"[[:space:]]*\[[[:space:]]*label[[:space:]]*=[[:space:]]*\"([^\"]+)\" ]] &&
+      name["${BASH_REMATCH[1]}"]="${BASH_REMATCH[2]}"
+  done <"$dot"
+  declare -A linked=()
+  local layer
+  for layer in "${layers[@]}"; do
+    printf '%s\n' "${name[@]}" | grep -qx "korvane_$layer" || report "cmake" "no library korvane_$layer"
+  done
+  while IFS= read -r line; do
+    [[ "$line" =~ \"(node[0-9]+)\"[[:space:]]*-\>[[:space:]]*\"(node[0-9]+)\" ]] || continue
+    from="${name[${BASH_REMATCH[1]}]:-}"
+    to="${name[${BASH_REMATCH[2]}]:-}"
+    [[ "$from" == korvane_* && "$to" == korvane_* ]] || continue
+    local rf rt
+    rf="$(rank "${from#korvane_}")"
+    rt="$(rank "${to#korvane_}")"
+    [ -n "$rf" ] && [ -n "$rt" ] || continue
+    linked["$rf.$rt"]=1
+    [ "$rt" -lt "$rf" ] || report "cmake" "$from links $to, which is not below it"
+  done <"$dot"
+  local i
+  for ((i = 1; i < ${#layers[@]}; ++i)); do
+    [ -n "${linked[$i.$((i - 1))]:-}" ] ||
+      report "cmake" "korvane_${layers[$i]} does not link korvane_${layers[$((i - 1))]}"
+  done
+  rm -rf "$work"
+}
+
+root="$(dirname "$0")/.."
+mode=includes
+case "${1:-}" in
+  --includes) shift; root="${1:-$root}" ;;
+  --calls) shift; mode=calls ;;
+  --graph) shift; mode=graph; root="${1:-$root}" ;;
+  "") ;;
+  *) root="$1"; shift; [ "${1:-}" = "--all" ] && { mode=all; shift; } ;;
+esac
+
+case "$mode" in
+  includes) check_includes "$root" ;;
+  calls) check_calls "$@" ;;
+  graph) check_graph "$root" ;;
+  all)
+    check_includes "$root"
+    check_graph "$root"
+    check_calls "$@"
+    ;;
+esac
+
+[ "$status" -eq 0 ] && echo "layers ($mode): ok"
 exit "$status"

@@ -12,7 +12,6 @@
 #include "audio/Sound.h"
 #include "platform/Platform.h"
 #include "platform/headless/MemorySoundDevice.h"
-#include "store/Settings.h"
 
 class AudioTest : public ::testing::Test {
  protected:
@@ -21,14 +20,18 @@ class AudioTest : public ::testing::Test {
   void SetUp() override {
     platform::SetSoundDeviceOpener([] { return platform::OpenMemorySoundDevice(kRate); });
     OpenSoundDevice();
-    Options.SoundOn = true;
+    // The fixture holds the sound switch, as the settings do in the program.
+    BindSoundSwitch(&soundOn_);
     StopTune();
   }
   void TearDown() override {
     StopTune();
     CloseSoundDevice();
+    BindSoundSwitch(nullptr);
     platform::SetSoundDeviceOpener([] { return platform::OpenMemorySoundDevice(); });
   }
+
+  bool soundOn_ = true;
 
   platform::SoundDevice& Device() { return *platform::ActiveSoundDevice(); }
   // Mixes the given milliseconds of output.
