@@ -20,16 +20,7 @@ seconds="${1:-10}"
 rounds="${2:-3}"
 clients="${3:-64}"
 rows="${4:-100000}"
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build"
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-build_log="$(mktemp)"
-cmake --build "$build" --target korvane-scores korvane-scores-load -j2 >"$build_log" 2>&1 || { cat "$build_log"; exit 1; }
-rm -f "$build_log"
-server_bin="$build/server/korvane-scores"
-load_bin="$build/server/korvane-scores-load"
+source "$(dirname "$0")/server-tools.sh"
 
 work="$(mktemp -d)"
 pids=()

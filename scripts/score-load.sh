@@ -18,16 +18,7 @@ set -euo pipefail
 seconds="${1:-10}"
 rows="${2:-1000000}"
 other_bin="${3:-}"
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build"
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-build_log="$(mktemp)"
-cmake --build "$build" --target korvane-scores korvane-scores-load -j2 >"$build_log" 2>&1 || { cat "$build_log"; exit 1; }
-rm -f "$build_log"
-server_bin="$build/server/korvane-scores"
-load_bin="$build/server/korvane-scores-load"
+source "$(dirname "$0")/server-tools.sh"
 
 work="$(mktemp -d)"
 server_pid=""

@@ -14,6 +14,7 @@ struct PackImageSize {
 inline constexpr int kPackImageCount = 70;
 
 // Pack indices of the pictures (menu image k is pack image kPackMenuFirst + k).
+// clang-format off
 inline constexpr int kPackUnitFirst = 0;         // unit kinds 0..10
 inline constexpr int kPackPlayerShip = 11;
 inline constexpr int kPackMapPieceFirst = 12;    // harbour, then two variants per piece
@@ -26,6 +27,7 @@ inline constexpr int kPackWeaponIcons = 34;
 inline constexpr int kPackLifeIcon = 35;
 inline constexpr int kPackProjectileFirst = 36;  // shot kinds 0..3
 inline constexpr int kPackMenuFirst = 40;
+// clang-format on
 
 // Unit bodies: one frame per picture except the gunship's rotor strip.
 inline constexpr int kUnitKindCount = 11;
@@ -88,6 +90,7 @@ struct MapPolygon {
   int Count;
   TPoint Points[kMapPolygonMaxPoints];
 };
+// clang-format off
 inline constexpr MapPolygon kMapPolygons[kMapPieceCount] = {
     {9, {{0, 0}, {800, 0}, {800, 141}, {752, 161}, {588, 220}, {522, 220}, {271, 147},
          {97, 157}, {0, 148}}},
@@ -102,6 +105,7 @@ inline constexpr MapPolygon kMapPolygons[kMapPieceCount] = {
          {46, 136}}},
     {8, {{38, 35}, {106, 4}, {106, 112}, {89, 129}, {32, 150}, {8, 151}, {0, 142}, {0, 130}}},
 };
+// clang-format on
 inline constexpr PackImageSize kMapPieceSizes[kMapPieceCount] = {
     {800, 221}, {206, 169}, {69, 149}, {168, 96}, {198, 104}, {208, 157}, {107, 152}};
 
@@ -158,6 +162,7 @@ constexpr PackImageSize kSharedOnMarker = {58, 13};
 constexpr PackImageSize kEffectFrame = {kEffectFrameSize, kEffectFrameSize};
 }  // namespace pack_sizes_detail
 
+// clang-format off
 inline constexpr PackImageSize kPackImageSizes[kPackImageCount] = {
     // 0..10 unit bodies
     pack_sizes_detail::Strip(kUnitFrameSizes[0], kUnitFrameCounts[0]),
@@ -216,3 +221,4 @@ inline constexpr PackImageSize kPackImageSizes[kPackImageCount] = {
     {kSeaTileWidth, kSeaTileHeight}, {kScreenWidth, kTopPanelHeight},
     // 64..69 help pages
     kHelpPageSize, kHelpPageSize, kHelpPageSize, kHelpPageSize, kHelpPageSize, kHelpPageSize};
+// clang-format on

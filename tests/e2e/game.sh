@@ -9,9 +9,7 @@ bin="$1"
 here="$(dirname "$0")"
 source "$here/lib/x11.sh"
 source "$here/lib/screen.sh"
-for tool in Xvfb openbox xdotool import convert compare; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/deps.sh)"
-done
+need_tools Xvfb openbox xdotool import convert compare
 trap stop_x EXIT
 start_x wm
 start_game "$bin" "$2"

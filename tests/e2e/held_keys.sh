@@ -11,9 +11,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib/x11.sh"
 source "$here/lib/screen.sh"
 source "$here/journey/play.sh"
-for tool in Xvfb openbox xdotool import convert compare; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/deps.sh)"
-done
+need_tools Xvfb openbox xdotool import convert compare
 trap stop_x EXIT
 start_x wm
 start_game "$bin" "$2"

@@ -12,9 +12,7 @@ set -uo pipefail
 run_dir="$(realpath "$2")"
 build="$(dirname "$run_dir")"
 source "$(dirname "$0")/lib/x11.sh"
-for tool in cmake cpack dpkg-deb desktop-file-validate identify convert; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/deps.sh)"
-done
+need_tools cmake cpack dpkg-deb desktop-file-validate identify convert
 
 tmp="$(mktemp -d)"
 cleanup() {

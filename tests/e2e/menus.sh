@@ -10,9 +10,7 @@ bin="$(realpath "$1")"
 here="$(dirname "$0")"
 source "$here/lib/x11.sh"
 source "$here/lib/screen.sh"
-for tool in Xvfb openbox wmctrl xdotool import convert compare; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/deps.sh)"
-done
+need_tools Xvfb openbox wmctrl xdotool import convert compare
 
 # A fresh run folder: the program and its assets, no settings file yet.
 RUN_COPY="$(mktemp -d)"

@@ -226,9 +226,11 @@ TEST(DrawRotated, NothingPassesTheRightOrBottomEdgeOfTheScreen) {
   auto src = FromRows({"ABCD", "EFGH"});
   auto screen = Screen();
   DrawRotated(src, screen, {0, 0}, kPi, 4, 2, 797, 598);
+  // clang-format off
   EXPECT_EQ(ChangesOf(*screen), (Changes{{{797, 598}, Colour('A')},
                                          {{798, 598}, Colour('B')},
                                          {{799, 598}, Colour('B')}}));
+  // clang-format on
 }
 
 TEST(DrawRotatedFrame, DrawsOneFrameOfAStrip) {

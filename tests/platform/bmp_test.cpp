@@ -56,6 +56,7 @@ TEST_P(BmpFormats, DecodesToTheEncodedPixels) {
 INSTANTIATE_TEST_SUITE_P(
     AllDepths, BmpFormats,
     ::testing::Values(
+        // clang-format off
         FormatCase{"bpp1", 13, 5, 2, Enc(1)},
         FormatCase{"bpp1_core_header", 9, 3, 2, Enc(1, kRgb, Header::Core)},
         FormatCase{"bpp4", 7, 6, 16, Enc(4)},
@@ -75,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"bpp32_top_down_v5", 4, 3, 64, Enc(32, kRgb, Header::V5, true)},
         FormatCase{"bpp32_fields_high_bytes", 6, 2, 64, Enc(32, kBitFields, Header::Info, false, 0xFF000000, 0x00FF0000, 0x0000FF00)},
         FormatCase{"bpp32_fields_bgr_v4", 6, 2, 64, Enc(32, kBitFields, Header::V4, false, 0x000000FF, 0x0000FF00, 0x00FF0000)}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.name); });
 
 // A 6 x 3 RLE picture with four colours, whose pixel stream is replaced by `stream`.

@@ -65,6 +65,7 @@ TEST_P(CanvasShapes, CoverTheirPixels) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, CanvasShapes,
     ::testing::Values(
+        // clang-format off
         // Right and bottom edges are exclusive: the outline covers x 1..6, y 1..4.
         ShapeCase{"HollowRectangle", [](Canvas& c) { c.SelectHollowBrush(); c.Rectangle(1, 1, 7, 5); },
                   {"..........",
@@ -154,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "..........",
                    "###.......",
                    "oo#......."}}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Text ----

@@ -25,6 +25,7 @@ TEST(Shell, OnlyTheWebUrlOfAnInternetShortcutIsTaken) {
     const char* text;
     const char* url;  // null: nothing is opened
   } cases[] = {
+      // clang-format off
       {"[InternetShortcut]\r\nURL=http://example.org/games\r\n", "http://example.org/games"},
       {"\xEF\xBB\xBF[internetshortcut]\nurl = HTTPS://example.org/x?a=1&b \n", "HTTPS://example.org/x?a=1&b"},
       {"[Other]\nURL=http://wrong.example\n[InternetShortcut]\nIconIndex=0\nURL=https://right.example\n",
@@ -39,6 +40,7 @@ TEST(Shell, OnlyTheWebUrlOfAnInternetShortcutIsTaken) {
       {"[InternetShortcut]\nURL=\n", nullptr},
       {"[InternetShortcut]\nWorkingDirectory=C:\\\n", nullptr},
       {"", nullptr},
+      // clang-format on
   };
   for (const Case& c : cases) {
     const auto url = platform::InternetShortcutUrl(c.text);

@@ -95,6 +95,7 @@ TEST(SurfaceCopies, WithinOneSurfaceOverlappingRectanglesCopyTheSourceAsItWas) {
     TRect from;
     TPoint to;
   } cases[] = {
+      // clang-format off
       {"down by one row", {2, 1, 12, 9}, {2, 2}},
       {"up by one row", {2, 2, 12, 10}, {2, 1}},
       {"right by three", {1, 1, 11, 9}, {4, 1}},
@@ -102,6 +103,7 @@ TEST(SurfaceCopies, WithinOneSurfaceOverlappingRectanglesCopyTheSourceAsItWas) {
       {"down and right", {0, 0, 10, 8}, {3, 2}},
       {"up and left", {3, 2, 13, 10}, {0, 0}},
       {"onto itself", {2, 2, 10, 10}, {2, 2}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     for (int method = 0; method < 4; ++method) {

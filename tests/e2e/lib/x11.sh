@@ -8,6 +8,14 @@ fail() {
   exit 1
 }
 
+# Fails unless every named tool is installed.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/deps.sh)"
+  done
+}
+
 # Starts Xvfb on a free display and exports DISPLAY; with "wm", openbox runs on it too.
 # X_SCREEN sets the screen (default 1280x1024x24).
 start_x() {

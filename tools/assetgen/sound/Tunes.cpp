@@ -482,9 +482,11 @@ xm::Module GameTune() {
   // arpeggio left with its echo right, the power chords spread wide, the hats right.
   Score s(int(chords.size()), {128, 160, 72, 56, 200, 128, 140, 184, 88, 184});
 
+  // clang-format off
   const std::string themeA =
       "E5/2 E5/2 G5/2 E5/2 B5/4 A5/2 G5/2 | E5/2 G5/2 ^C6/4 B5/4 G5/4 | F#5/2 A5/2 D6/4 C6/2 B5/2 A5/4 | B5/12 -/4 | "
       "E5/2 E5/2 G5/2 E5/2 B5/4 A5/2 G5/2 | C6/4 B5/4 A5/4 G5/4 | A5/4 G5/4 F#5/4 D5/4 | D#5/8 F#5/4 ^B5/4";
+  // clang-format on
   const std::string themeB =
       "A4/6 C5/2 E5/8 | G5/6 F#5/2 E5/8 | E5/4 G5/4 C6/4 B5/4 | A5/8 F#5/8 | "
       "A5/6 B5/2 ^C6/8 | B5/6 A5/2 G5/8 | F#5/4 D#5/4 F#5/4 A5/4 | B5/16";
