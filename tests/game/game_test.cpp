@@ -179,7 +179,8 @@ TEST_F(GameFlow, TheLastShipsExplosionsPlayOutThenGameOverShows) {
 
     const uint32_t overStart = Game->PhaseStart;
     const int cursor = window->CursorCount();
-    while (ScreenState == gsPlaying) Frames();
+    // About 260 frames; a game that never ends fails below instead of running on.
+    for (int i = 0; i < 1000 && ScreenState == gsPlaying; ++i) Frames();
     EXPECT_GT(clock->TickCount() - overStart, 4000u);
     EXPECT_LE(clock->TickCount() - overStart, 4016u);
     EXPECT_EQ(ScreenState, c.screen);
