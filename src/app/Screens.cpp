@@ -32,9 +32,6 @@ enum : int {
   kTopPanel = 23,
 };
 
-// Sound indices.
-constexpr int kClick = 0, kNewGame = 1, kIntroHit = 8;
-
 // Copies menu image k, opaque and whole, to (x, y) of the back surface.
 HRESULT PutMenuImage(platform::Surface* back, int k, int x, int y) {
   if (k < 0 || k >= int(std::size(MenuImages))) return DDERR_INVALIDPARAMS;
@@ -91,7 +88,7 @@ void IntroStep() {
   if (ScreenState == gsIntroDrop) {
     IntroOffset += 2;
     if (IntroOffset >= 286) {
-      PlaySound(kIntroHit);
+      PlaySound(kSoundIntroHit);
       Sleep(1700);
       ScreenState = gsIntroSplit;
       IntroOffset = 0;
@@ -105,7 +102,7 @@ void IntroStep() {
   }
 }
 
-void Click() { PlaySound(kClick); }
+void Click() { PlaySound(kSoundClick); }
 
 // Previous and next pages of the help states; 0 where there is none.
 int32_t PrevHelp(int32_t s) {
@@ -135,7 +132,7 @@ void MainMenuCommand() {
     case 0:
       if (Options.MusicOn) PlayTune("1.xm");
       ScreenState = gsPlaying;
-      PlaySound(kNewGame);
+      PlaySound(kSoundNewGame);
       delete Game;
       Game = nullptr;
       Game = new TGame;

@@ -24,7 +24,7 @@ void TBonus::DoFrame(platform::Surface* surface) {
   const bool touches = std::max(mine.Left, ship.Left) < std::min(mine.Right, ship.Right) &&
                        std::max(mine.Top, ship.Top) < std::min(mine.Bottom, ship.Bottom);
   if (touches) {
-    PlaySound(9);
+    PlaySound(kSoundBonus);
     Apply();
     Free();
     return;

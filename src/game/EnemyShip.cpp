@@ -136,10 +136,10 @@ void TEnemyShip::DoFrame(platform::Surface* surface, uint8_t slot) {
 
   Now = GetTickCount();
   if (++Frame >= kUnitFrameCounts[Kind]) Frame = 0;
-  if (Kind == kUnitGunship) SetSoundPosition(X, Y, 7);
+  if (Kind == kUnitGunship) SetSoundPosition(X, Y, kSoundGunship);
 
   if (Now - RollTick > 1000) {
-    if (Kind == kUnitGunship) PlaySoundAt(X, Y, 7);
+    if (Kind == kUnitGunship) PlaySoundAt(X, Y, kSoundGunship);
     Roll = uint8_t(Random(10));
     RollTick = GetTickCount();
     if (Roll <= 2) {
@@ -185,7 +185,7 @@ void TEnemyShip::DoFrame(platform::Surface* surface, uint8_t slot) {
   if (HitPoints <= 0) {
     const int hit = game.FirstFreeHit();
     if (hit < 0) return;  // waits, still on screen, for a free effect slot
-    PlaySoundAt(X, Y, 6);
+    PlaySoundAt(X, Y, kSoundExplosion);
     game.Hits[hit] = new THit(kHitExplosion, uint8_t(hit), X, Y);
     game.Score += kUnitKinds[Kind].HitPoints;
     game.Kills = uint16_t(game.Kills + 1);

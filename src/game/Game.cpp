@@ -203,7 +203,7 @@ void TGame::Play(platform::Surface* surface) {
 void TGame::BeginGameOver() {
   StopTune();
   Phase = 3;
-  PlaySound(2);
+  PlaySound(kSoundGameLost);
   PhaseStart = GetTickCount();
 }
 

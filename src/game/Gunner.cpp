@@ -139,30 +139,30 @@ bool TGunner::Fire(bool facingLeft, platform::Surface* surface) {
 
   switch (Weapon) {
     case kWeaponRounds:
-      if (AddShot(0, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, 3);
+      if (AddShot(0, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShot);
       break;
     case kWeaponShell:
-      if (AddShot(1, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, 4);
+      if (AddShot(1, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
       break;
     case kWeaponShellPair: {
       // The second shell leaves from a muzzle turned 0.2 radian further, on the same course.
       const double c2 = std::cos(Angle + 0.2 + kHalfPi), s2 = std::sin(Angle + 0.2 + kHalfPi);
       const int16_t x2 = int16_t(bx - k.Correction.X + std::lrint(c2 * k.Barrel));
       const int16_t y2 = int16_t(by - k.Correction.Y + std::lrint(s2 * k.Barrel));
-      if (AddShot(1, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, 4);
+      if (AddShot(1, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
       AddShot(1, Angle, x2, y2);
       break;
     }
     case kWeaponHeavy:
-      if (AddShot(2, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, 4);
+      if (AddShot(2, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
       break;
     case kWeaponHeavyFan:
-      if (AddShot(2, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, 4);
+      if (AddShot(2, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
       AddShot(2, Angle - 0.5, MuzzleX, MuzzleY);
       AddShot(2, Angle + 0.5, MuzzleX, MuzzleY);
       break;
     case kWeaponBomb:
-      if (AddShot(kBombShot, 0, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, 5);
+      if (AddShot(kBombShot, 0, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundBomb);
       break;
     case kWeaponBonus:
       for (int i = 0; i < 4; ++i) {
@@ -174,7 +174,7 @@ bool TGunner::Fire(bool facingLeft, platform::Surface* surface) {
     case kWeaponBombPair:
       AddShot(kBombShot, 0, int16_t(MuzzleX - 50), int16_t(MuzzleY - 80));
       if (AddShot(kBombShot, 0, int16_t(MuzzleX - 150), int16_t(MuzzleY - 80)))
-        PlaySoundAt(MuzzleX, MuzzleY, 5);
+        PlaySoundAt(MuzzleX, MuzzleY, kSoundBomb);
       break;
   }
   LastShot = GetTickCount();

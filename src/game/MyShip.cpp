@@ -104,7 +104,7 @@ void TMyShip::DoFrame(platform::Surface* surface) {
     for (int n = 0; n < 3; ++n) {
       const int slot = game.FirstFreeHit();
       if (slot < 0) break;
-      PlaySoundAt(X, Y, 6);
+      PlaySoundAt(X, Y, kSoundExplosion);
       game.Hits[slot] = new THit(kHitExplosion, uint8_t(slot), int16_t(X + kDeathOffsets[n]), Y);
     }
     // A life is lost only while one is left; the game ends at the next playing frame.
