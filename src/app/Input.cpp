@@ -33,7 +33,7 @@ uint8_t WeaponBelow(const TGame& game) {
   return 0;
 }
 
-bool Playing() { return ScreenState == gsPlaying && Game && Game->Phase == 1; }
+bool Playing() { return ScreenState == gsPlaying && Game && Game->Phase == kPhasePlaying; }
 
 // Presses the highlighted entry of a group: marks it chosen, then lets the screen act.
 template <class Group>

@@ -263,7 +263,7 @@ void QuitGameCommand() {
   if (!YesNoButtons->MouseOver) return;
   if (YesNoButtons->FirstSelected && Game) {
     // The game over shows for its full time from now on.
-    Game->Phase = 3;
+    Game->Phase = kPhaseGameOver;
     Game->PhaseStart = GetTickCount();
   }
   ScreenState = gsPlaying;

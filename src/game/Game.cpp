@@ -124,11 +124,11 @@ void TGame::DoFrame(platform::Surface* surface) {
   ReadGameInput(Keys, Mouse);
   KeepPointerInWindow();
   switch (Phase) {
-    case -2: LevelSetup(surface); break;
-    case -1: SailIn(surface); break;
-    case 0: Banner(surface); break;
-    case 1: Play(surface); break;
-    case 3: GameOver(surface); break;
+    case kPhaseLevelSetup: LevelSetup(surface); break;
+    case kPhaseSailIn: SailIn(surface); break;
+    case kPhaseBanner: Banner(surface); break;
+    case kPhasePlaying: Play(surface); break;
+    case kPhaseGameOver: GameOver(surface); break;
     default: break;
   }
 }
@@ -156,7 +156,7 @@ void TGame::LevelSetup(platform::Surface* surface) {
   Engine->Active = true;
   Ship->FacingLeft = false;
   Ship->X = 0;
-  Phase = -1;
+  Phase = kPhaseSailIn;
 }
 
 void TGame::SailIn(platform::Surface* surface) {
@@ -166,7 +166,7 @@ void TGame::SailIn(platform::Surface* surface) {
   Ship->X = int16_t(Ship->X + 5);
   DrawBanner(surface);
   if (Ship->X > 310) {
-    Phase = 0;
+    Phase = kPhaseBanner;
     PhaseStart = GetTickCount();
   }
 }
@@ -177,7 +177,7 @@ void TGame::Banner(platform::Surface* surface) {
   Ship->DoFrame(surface);
   DrawTopPanel(surface);
   DrawBanner(surface);
-  if (Now - PhaseStart > kBannerMs) Phase = 1;
+  if (Now - PhaseStart > kBannerMs) Phase = kPhasePlaying;
   Engine->Active = true;
 }
 
@@ -186,7 +186,7 @@ void TGame::Play(platform::Surface* surface) {
     // Past level 255 the last level is played again.
     if (Level < 255) ++Level;
     Kills = 0;
-    Phase = -2;
+    Phase = kPhaseLevelSetup;
   }
   Now = GetTickCount();
   if (Now - FreezeStart > kFreezeMs) Engine->Active = true;
@@ -197,12 +197,12 @@ void TGame::Play(platform::Surface* surface) {
   DrawTopPanel(surface);
   DrawHud(surface);
   // A ship lost in this frame has set the level setup, which plays its explosions first.
-  if (Lives == 0 && Phase == 1) BeginGameOver();
+  if (Lives == 0 && Phase == kPhasePlaying) BeginGameOver();
 }
 
 void TGame::BeginGameOver() {
   StopTune();
-  Phase = 3;
+  Phase = kPhaseGameOver;
   PlaySound(kSoundGameLost);
   PhaseStart = GetTickCount();
 }

@@ -25,6 +25,15 @@ class THit;
 class TBonus;
 class TDDProgress;
 
+// The phases of a game, the values of TGame::Phase.
+enum TGamePhase : int8_t {
+  kPhaseLevelSetup = -2,  // remaining effects play, then the level is laid out
+  kPhaseSailIn = -1,      // the ship enters from the left
+  kPhaseBanner = 0,       // the level banner for 2000 ms
+  kPhasePlaying = 1,      // the player plays
+  kPhaseGameOver = 3,     // "Game Over" for 4000 ms, then the menus
+};
+
 // The highest enemy slot in use: min(Level, 9), set by each map layout.
 extern uint8_t MaxEnemyIndex;
 
@@ -69,7 +78,7 @@ class TGame {
   TDDProgress* HealthBar = nullptr;  // health bar at (442, 35), owned
   THit* Hits[20] = {};               // hit and explosion effects; empty slots are null
   TBonus* Bonuses[4] = {};           // bonuses lying at the bottom of the screen
-  int8_t Phase = -2;                 // -2, -1, 0, 1 or 3
+  int8_t Phase = kPhaseLevelSetup;   // a TGamePhase
   uint32_t Now = 0;                  // tick read in the current phase step
   uint32_t PhaseStart = 0;           // tick at which the banner or game-over phase began
   uint32_t FreezeStart = 0;          // tick at which the freeze bonus was taken

@@ -61,7 +61,7 @@ int16_t Round16(double v) { return int16_t(std::lrint(v)); }
 
 // Effect of a hit by a projectile of the given kind.
 uint8_t HitEffectFor(uint8_t shotKind) {
-  if (shotKind == 2) return kHitHeavy;
+  if (shotKind == kHeavyShot) return kHitHeavy;
   if (shotKind == kBombShot) return kHitExplosion;
   return kHitSmall;
 }
@@ -139,27 +139,27 @@ bool TGunner::Fire(bool facingLeft, platform::Surface* surface) {
 
   switch (Weapon) {
     case kWeaponRounds:
-      if (AddShot(0, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShot);
+      if (AddShot(kRoundShot, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShot);
       break;
     case kWeaponShell:
-      if (AddShot(1, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
+      if (AddShot(kShellShot, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
       break;
     case kWeaponShellPair: {
       // The second shell leaves from a muzzle turned 0.2 radian further, on the same course.
       const double c2 = std::cos(Angle + 0.2 + kHalfPi), s2 = std::sin(Angle + 0.2 + kHalfPi);
       const int16_t x2 = int16_t(bx - k.Correction.X + std::lrint(c2 * k.Barrel));
       const int16_t y2 = int16_t(by - k.Correction.Y + std::lrint(s2 * k.Barrel));
-      if (AddShot(1, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
-      AddShot(1, Angle, x2, y2);
+      if (AddShot(kShellShot, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
+      AddShot(kShellShot, Angle, x2, y2);
       break;
     }
     case kWeaponHeavy:
-      if (AddShot(2, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
+      if (AddShot(kHeavyShot, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
       break;
     case kWeaponHeavyFan:
-      if (AddShot(2, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
-      AddShot(2, Angle - 0.5, MuzzleX, MuzzleY);
-      AddShot(2, Angle + 0.5, MuzzleX, MuzzleY);
+      if (AddShot(kHeavyShot, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
+      AddShot(kHeavyShot, Angle - 0.5, MuzzleX, MuzzleY);
+      AddShot(kHeavyShot, Angle + 0.5, MuzzleX, MuzzleY);
       break;
     case kWeaponBomb:
       if (AddShot(kBombShot, 0, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundBomb);

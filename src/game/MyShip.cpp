@@ -50,7 +50,7 @@ void TMyShip::DoFrame(platform::Surface* surface) {
   const int a = ActiveGun();
   Guns[a]->Weapon = game.Weapon;
 
-  if (game.Phase == 1) {
+  if (game.Phase == kPhasePlaying) {
     const uint8_t* keys = game.Keys;
     const platform::MouseState& mouse = game.Mouse;
     // Independent tests: opposite inputs in one frame cancel.
@@ -90,7 +90,7 @@ void TMyShip::DoFrame(platform::Surface* surface) {
   for (TGunner* gun : Guns) gun->DoFrame(surface, FacingLeft);
 
   const bool trigger = game.Keys[DIK_RCONTROL] == kPressed || game.Mouse.Buttons[0] == kPressed;
-  if (trigger && game.Phase == 1 && game.Weapon < 5 && game.Ammo[game.Weapon] > 0) {
+  if (trigger && game.Phase == kPhasePlaying && game.Weapon < 5 && game.Ammo[game.Weapon] > 0) {
     if (Guns[a]->Fire(FacingLeft, surface)) --game.Ammo[game.Weapon];
   }
 
@@ -110,6 +110,6 @@ void TMyShip::DoFrame(platform::Surface* surface) {
     // A life is lost only while one is left; the game ends at the next playing frame.
     if (game.Lives > 0) --game.Lives;
     game.Health = 100;
-    game.Phase = -2;
+    game.Phase = kPhaseLevelSetup;
   }
 }

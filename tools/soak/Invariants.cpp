@@ -178,7 +178,7 @@ std::string Invariants::AfterFrame(const platform::HeadlessWindow& window, const
   // Music plays exactly while it is switched on, except in the "Game Over" display that
   // follows a lost last life.
   if (!Options.MusicOn && TuneHandle != 0) return "a tune plays with the music switched off";
-  const bool gameOverShown = Game && Game->Phase == 3 && inPlay;
+  const bool gameOverShown = Game && Game->Phase == kPhaseGameOver && inPlay;
   if (Options.MusicOn && TuneHandle == 0 && !gameOverShown)
     return "no tune plays with the music switched on, on screen " + std::to_string(state);
   return {};
@@ -186,7 +186,8 @@ std::string Invariants::AfterFrame(const platform::HeadlessWindow& window, const
 
 std::string Invariants::CheckGame(const TGame& g, const FrameStart& start) {
   const auto n = [](auto v) { return std::to_string(int64_t(v)); };
-  if (g.Phase != -2 && g.Phase != -1 && g.Phase != 0 && g.Phase != 1 && g.Phase != 3)
+  if (g.Phase != kPhaseLevelSetup && g.Phase != kPhaseSailIn && g.Phase != kPhaseBanner &&
+      g.Phase != kPhasePlaying && g.Phase != kPhaseGameOver)
     return "the game's phase is " + n(g.Phase);
   if (g.Level < 1 || g.Level < lastLevel_ || g.Level > lastLevel_ + 1)
     return "the level went from " + n(lastLevel_) + " to " + n(g.Level) + " in one frame";
@@ -194,16 +195,18 @@ std::string Invariants::CheckGame(const TGame& g, const FrameStart& start) {
     return "the lives went from " + n(lastLives_) + " to " + n(g.Lives) + " in one frame";
   if (g.Score < lastScore_) return "the score fell from " + n(lastScore_) + " to " + n(g.Score);
   if (g.Health > 100) return "the health is " + n(g.Health);
-  if (g.Phase == 0 && g.Health < 1) return "the level banner shows with health " + n(g.Health);
+  if (g.Phase == kPhaseBanner && g.Health < 1)
+    return "the level banner shows with health " + n(g.Health);
   // The level ends at the first playing frame with 5 x Level kills; until then each enemy
   // slot can add at most one kill a frame.
   if (g.Kills > 5 * g.Level + 9) return "Kills " + n(g.Kills) + " on level " + n(g.Level);
   if (g.Weapon > 4) return "the selected weapon is " + n(g.Weapon);
-  if (start.SameGame && start.State == gsPlaying && start.Phase == 1) played_ = true;
+  if (start.SameGame && start.State == gsPlaying && start.Phase == kPhasePlaying) played_ = true;
   if (g.Ammo[0] != (played_ ? 99 : 0))
     return "Ammo[0] is " + n(g.Ammo[0]) + (played_ ? " after" : " before") + " the first playing frame";
   if (MaxEnemyIndex > 9) return "MaxEnemyIndex is " + n(MaxEnemyIndex);
-  if ((g.Phase == 0 || g.Phase == 1) && MaxEnemyIndex != std::min<int>(g.Level, 9))
+  if ((g.Phase == kPhaseBanner || g.Phase == kPhasePlaying) &&
+      MaxEnemyIndex != std::min<int>(g.Level, 9))
     return "MaxEnemyIndex " + n(MaxEnemyIndex) + " on level " + n(g.Level);
   lastScore_ = g.Score;
   lastLives_ = g.Lives;

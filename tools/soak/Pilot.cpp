@@ -206,7 +206,7 @@ void Pilot::FlyCarelessly(Hands& hands, BotRandom& rng) {
 }
 
 void Pilot::Fly(const TGame& g, Hands& hands, BotRandom& rng) {
-  if (g.Phase != 1) {
+  if (g.Phase != kPhasePlaying) {
     LetGo(hands);
     return;
   }
