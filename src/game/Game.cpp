@@ -14,6 +14,7 @@
 #include "game/Map.h"
 #include "game/MyShip.h"
 #include "game/Random.h"
+#include "game/Slots.h"
 #include "gfx/DXCtrl.h"
 #include "gfx/Graphics.h"
 #include "gfx/PackSizes.h"
@@ -64,25 +65,19 @@ constexpr TEnemyMix kEnemyMixes[10] = {
 TGame::TGame() : PhaseStart(GetTickCount()) {
   ShowCursor(false);
   SeedRandomFromClock();
-  Map = new TMap;
-  Engine = new TEnemyEngine;
-  Ship = new TMyShip;
-  HealthBar = new TDDProgress(442, 35);
+  Map = std::make_unique<TMap>();
+  Engine = std::make_unique<TEnemyEngine>();
+  Ship = std::make_unique<TMyShip>();
+  HealthBar = std::make_unique<TDDProgress>(442, 35);
 }
 
 TGame::~TGame() {
-  delete Engine;
-  delete Ship;
-  delete Map;
-  for (THit*& hit : Hits) {
-    delete hit;
-    hit = nullptr;
-  }
-  for (TBonus*& bonus : Bonuses) {
-    delete bonus;
-    bonus = nullptr;
-  }
-  delete HealthBar;
+  Engine.reset();
+  Ship.reset();
+  Map.reset();
+  for (std::unique_ptr<THit>& hit : Hits) hit.reset();
+  for (std::unique_ptr<TBonus>& bonus : Bonuses) bonus.reset();
+  HealthBar.reset();
 }
 
 bool TGame::IsLand(int16_t x, int16_t y) const { return !Map->Water.ContainsPoint(x, y); }
@@ -109,10 +104,13 @@ uint8_t TGame::ChooseEnemyKind() {
   return kind;
 }
 
-int TGame::FirstFreeHit() const {
-  for (int i = 0; i < 20; ++i)
-    if (!Hits[i]) return i;
-  return -1;
+bool TGame::SpawnHit(uint8_t kind, int16_t x, int16_t y) {
+  for (std::unique_ptr<THit>& hit : Hits) {
+    if (hit) continue;
+    hit = std::make_unique<THit>(kind, x, y);
+    return true;
+  }
+  return false;
 }
 
 void TGame::TakeDamage(int damage) { Health = int8_t(std::max(-128, Health - damage)); }
@@ -141,9 +139,9 @@ void TGame::LevelSetup(platform::Surface* surface) {
   else
     DrawTopPanel(surface);
   // Effects left over from a death or a won level play one after another.
-  for (THit* hit : Hits) {
+  for (std::unique_ptr<THit>& hit : Hits) {
     if (!hit) continue;
-    hit->DoFrame(surface);
+    RunSlot(hit, surface);
     return;
   }
   // The last ship's explosions have played out: no other ship sails in.

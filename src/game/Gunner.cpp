@@ -75,30 +75,23 @@ TGunner::TGunner(uint8_t kind, uint8_t weapon, int16_t& ownerX, int16_t& ownerY,
       ImageH(imageH), Kind(uint8_t(std::min<int>(kind, 9))), Weapon(weapon), MountX(mountX),
       MountY(mountY), MountXLeft(mountXLeft), Friendly(friendly) {}
 
-TGunner* TGunner::OnMount(uint8_t kind, uint8_t weapon, int16_t& ownerX, int16_t& ownerY,
-                          int mount, double minAngle, double maxAngle, bool friendly) {
+std::unique_ptr<TGunner> TGunner::OnMount(uint8_t kind, uint8_t weapon, int16_t& ownerX,
+                                          int16_t& ownerY, int mount, double minAngle,
+                                          double maxAngle, bool friendly) {
   const TGunMount& m = kGunMounts[mount];
   const TGunKind& k = kGunKinds[std::min<int>(kind, 9)];
-  return new TGunner(kind, weapon, ownerX, ownerY, m.X, m.Y, m.XLeft, k.W, k.H, minAngle,
-                     maxAngle, friendly);
+  return std::make_unique<TGunner>(kind, weapon, ownerX, ownerY, m.X, m.Y, m.XLeft, k.W, k.H,
+                                   minAngle, maxAngle, friendly);
 }
 
-TGunner::~TGunner() {
-  for (TPulya*& p : Shots) {
-    delete p;
-    p = nullptr;
-  }
-}
+TGunner::~TGunner() = default;
 
-void TGunner::FreeShot(int slot) {
-  delete Shots[slot];
-  Shots[slot] = nullptr;
-}
+void TGunner::FreeShot(int slot) { Shots[slot].reset(); }
 
 bool TGunner::AddShot(uint8_t kind, double angle, int16_t x, int16_t y) {
-  for (TPulya*& p : Shots) {
+  for (std::unique_ptr<TPulya>& p : Shots) {
     if (p) continue;
-    p = new TPulya(kind, angle, x, y);
+    p = std::make_unique<TPulya>(kind, angle, x, y);
     return true;
   }
   return false;
@@ -167,7 +160,7 @@ bool TGunner::Fire(bool facingLeft, platform::Surface* surface) {
     case kWeaponBonus:
       for (int i = 0; i < 4; ++i) {
         if (Game->Bonuses[i]) continue;
-        Game->Bonuses[i] = new TBonus(uint8_t(i), MuzzleX);
+        Game->Bonuses[i] = std::make_unique<TBonus>(MuzzleX);
         break;
       }
       break;
@@ -182,7 +175,7 @@ bool TGunner::Fire(bool facingLeft, platform::Surface* surface) {
 }
 
 void TGunner::TestShot(int slot) {
-  TPulya* p = Shots[slot];
+  const TPulya* p = Shots[slot].get();
   if (!p) return;
   if (p->Y < 72 || p->Y > 598 || p->X < -5 || p->X > 802) {
     FreeShot(slot);
@@ -196,31 +189,25 @@ void TGunner::TestShot(int slot) {
   if (Friendly) {
     const int last = std::min<int>(MaxEnemyIndex, 9);
     for (int i = 0; i <= last && Shots[slot]; ++i) {
-      TEnemyShip* e = g.Engine->Enemies[i];
+      TEnemyShip* e = g.Engine->Enemies[i].get();
       if (!e || e->Kind >= kUnitSupplyCarrier || !IsInsideRect(e->GetRect(), px, py)) continue;
-      const int h = g.FirstFreeHit();
-      if (h < 0) continue;  // no effect slot: the hit is not taken and the shot flies on
-      g.Hits[h] = new THit(effect, uint8_t(h), e->X, e->Y);
+      // No effect slot: the hit is not taken and the shot flies on.
+      if (!g.SpawnHit(effect, e->X, e->Y)) continue;
       e->HitPoints -= damage;
       FreeShot(slot);
     }
   }
 
   if (!Friendly && Shots[slot] && IsInsideRect(g.Ship->GetRect(), px, py)) {
-    const int h = g.FirstFreeHit();
-    if (h >= 0) {
-      g.Hits[h] = new THit(effect, uint8_t(h), px, py);
+    if (g.SpawnHit(effect, px, py)) {
       g.TakeDamage(damage);
       FreeShot(slot);
     }
   }
 
   if (Shots[slot] && Shots[slot]->Spin > 1.0f) {
-    const int h = g.FirstFreeHit();
-    if (h >= 0) {  // otherwise the bomb bursts at a later test
-      const int16_t ex = int16_t(px - 24), ey = int16_t(py - 64);
-      g.Hits[h] = new THit(g.IsLand(ex, ey) ? kHitDirt : kHitSplash, uint8_t(h), ex, ey);
-      FreeShot(slot);
-    }
+    // Without a free effect slot the bomb bursts at a later test.
+    const int16_t ex = int16_t(px - 24), ey = int16_t(py - 64);
+    if (g.SpawnHit(g.IsLand(ex, ey) ? kHitDirt : kHitSplash, ex, ey)) FreeShot(slot);
   }
 }

@@ -26,19 +26,19 @@ TEST_F(Effects, AnEffectStepsOnlyAfterMoreThan30MsAndEndsAfterFifteenFrames) {
   for (const Step& s : steps) {
     t += s.after;
     clock->Set(t);
-    hit->DoFrame(Back());
+    HitFrame(7);
     ASSERT_EQ(int(hit->Frame), s.frame) << "after " << s.after << " ms";
   }
   for (int frame = 4; frame <= 14; ++frame) {
     t += 31;
     clock->Set(t);
-    hit->DoFrame(Back());
-    ASSERT_EQ(Game->Hits[7], hit) << "frame " << frame << " still shows";
+    HitFrame(7);
+    ASSERT_EQ(Game->Hits[7].get(), hit) << "frame " << frame << " still shows";
     ASSERT_EQ(int(hit->Frame), frame);
   }
   t += 31;
   clock->Set(t);
-  hit->DoFrame(Back());
+  HitFrame(7);
   EXPECT_EQ(Game->Hits[7], nullptr) << "the fifteenth step ends the effect";
 }
 
@@ -54,7 +54,7 @@ TEST_F(Effects, EachKindShowsItsOwnStripFrameByFrame) {
       hit->FrameTick = clock->TickCount();  // no step in this call
       Back()->Blt(nullptr, nullptr, nullptr, platform::BLT_COLORFILL, 0);
       expected.Blt(nullptr, nullptr, nullptr, platform::BLT_COLORFILL, 0);
-      hit->DoFrame(Back());
+      HitFrame(0);
       const TRect cell{64 * frame, 0, 64 * frame + 64, 64};
       DrawSprite(GameImages[25 + kind], &expected, cell, 100, 200);
       int drawn = 0, wrong = 0;

@@ -233,9 +233,9 @@ std::string Invariants::CheckWorld(const TGame& g) {
       return std::string(owner) + "'s gun points at " + std::to_string(gun->Angle) + ", outside " +
              std::to_string(gun->MinAngle) + ".." + std::to_string(gun->MaxAngle);
     objects.push_back(gun);
-    for (const TPulya* shot : gun->Shots) {
+    for (const auto& shot : gun->Shots) {
       if (!shot) continue;
-      objects.push_back(shot);
+      objects.push_back(shot.get());
       if (shot->Kind > 3) return std::string(owner) + "'s gun holds a shot of kind " + n(shot->Kind);
       const bool bombs = gun->Weapon == kWeaponBomb || gun->Weapon == kWeaponBombPair;
       if ((shot->Kind == kBombShot) != bombs)
@@ -245,12 +245,12 @@ std::string Invariants::CheckWorld(const TGame& g) {
     }
     return {};
   };
-  for (const TGunner* gun : ship.Guns)
-    if (std::string b = checkGun(gun, "the ship", true); !b.empty()) return b;
+  for (const auto& gun : ship.Guns)
+    if (std::string b = checkGun(gun.get(), "the ship", true); !b.empty()) return b;
 
   const TEnemyEngine& engine = *g.Engine;
   for (int i = 0; i < 10; ++i) {
-    const TEnemyShip* e = engine.Enemies[i];
+    const TEnemyShip* e = engine.Enemies[i].get();
     if (!e) continue;
     const std::string who = "the unit in enemy slot " + n(i);
     if (i > MaxEnemyIndex) return who + " lies above MaxEnemyIndex " + n(MaxEnemyIndex);
@@ -267,10 +267,12 @@ std::string Invariants::CheckWorld(const TGame& g) {
       // Aircraft leave their slot once they are past the top or the bottom.
       return who + " (kind " + n(e->Kind) + ") flies at (" + n(e->X) + ", " + n(e->Y) + ")";
     }
-    if (std::string b = checkGun(e->Gun, who.c_str(), e->Kind == kUnitSupplyCarrier); !b.empty()) return b;
+    if (std::string b = checkGun(e->Gun.get(), who.c_str(), e->Kind == kUnitSupplyCarrier);
+        !b.empty())
+      return b;
   }
   for (int k = 0; k < 5; ++k) {
-    const TEnemyShip* a = engine.Allies[k];
+    const TEnemyShip* a = engine.Allies[k].get();
     if (!a) {
       allies_[k] = nullptr;
       continue;
@@ -282,20 +284,18 @@ std::string Invariants::CheckWorld(const TGame& g) {
     allies_[k] = a;
     allyY_[k] = a->Y;
     objects.push_back(a);
-    if (std::string b = checkGun(a->Gun, who.c_str(), true); !b.empty()) return b;
+    if (std::string b = checkGun(a->Gun.get(), who.c_str(), true); !b.empty()) return b;
   }
   for (int i = 0; i < 20; ++i) {
-    const THit* h = g.Hits[i];
+    const THit* h = g.Hits[i].get();
     if (!h) continue;
-    if (h->Slot != i) return "the effect in slot " + n(i) + " believes it is in slot " + n(h->Slot);
     if (h->Kind < kHitSmall || h->Kind > kHitHeavy) return "the effect in slot " + n(i) + " is of kind " + n(h->Kind);
     if (h->Frame >= kEffectFrames) return "the effect in slot " + n(i) + " is past its last frame";
     objects.push_back(h);
   }
   for (int i = 0; i < 4; ++i) {
-    const TBonus* b = g.Bonuses[i];
+    const TBonus* b = g.Bonuses[i].get();
     if (!b) continue;
-    if (b->Slot != i) return "the bonus in slot " + n(i) + " believes it is in slot " + n(b->Slot);
     if (b->Kind >= kBonusKinds) return "the bonus in slot " + n(i) + " is of kind " + n(b->Kind);
     objects.push_back(b);
   }
