@@ -68,4 +68,25 @@ TEST_F(Effects, EachKindShowsItsOwnStripFrameByFrame) {
   }
 }
 
+// A new effect takes the first empty slot of the 20; with all 20 busy none is made and the
+// busy ones stay as they were.
+TEST_F(Effects, ANewEffectTakesTheFirstEmptySlotAndNoneWhenAllTwentyAreBusy) {
+  ClearHits();
+  PutHit(0, kHitSmall, 0, 0);
+  PutHit(2, kHitSmall, 0, 0);
+  ASSERT_TRUE(Game->SpawnHit(kHitHeavy, 120, 340));
+  ASSERT_NE(Game->Hits[1], nullptr);
+  EXPECT_EQ(Game->Hits[1]->Kind, kHitHeavy);
+  EXPECT_EQ(Game->Hits[1]->X, 120);
+  EXPECT_EQ(Game->Hits[1]->Y, 340);
+  EXPECT_EQ(Game->Hits[1]->Frame, 0);
+  EXPECT_EQ(Game->Hits[3], nullptr);
+
+  for (int i = 3; i < 20; ++i) PutHit(i, kHitSmall, 0, 0);
+  const THit* last = Game->Hits[19].get();
+  EXPECT_FALSE(Game->SpawnHit(kHitExplosion, 5, 5));
+  EXPECT_EQ(Game->Hits[19].get(), last);
+  for (const std::unique_ptr<THit>& h : Game->Hits) EXPECT_NE(h->Kind, kHitExplosion);
+}
+
 }  // namespace
