@@ -312,7 +312,7 @@ TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
     HandleCommand();
     EXPECT_EQ(ScreenState, c.after);
     EXPECT_EQ(Clicks() - clicks, uint32_t(c.clicks));
-    if (c.state == 36) {
+    if (c.state == gsQuitGameConfirm) {
       EXPECT_EQ(window->CursorCount(), cursor - 1) << "the pointer is hidden again";
     }
     if (c.check) c.check();
@@ -546,7 +546,7 @@ TEST_F(Drawing, TheSeaIsTiledBelowTheTopPanel) {
 TEST_F(Drawing, ThePauseAndTheDialogsOverTheGameShowTheFrozenFrame) {
   form->FBackSurface->SetPixel(5, 590, kMarker);
   form->TakeSnapshot();
-  for (int32_t state : {33, 36, 8}) {
+  for (int32_t state : {gsPaused, gsQuitGameConfirm, gsClearConfirm}) {
     ScreenState = state;
     Frame();
     EXPECT_EQ(form->FBackSurface->Pixel(5, 590), kMarker) << state;
