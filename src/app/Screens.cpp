@@ -518,8 +518,8 @@ void DrawSending(TForm1&, platform::Surface* back) {
 
 // clang-format off
 const TScreen kScreens[] = {
-  // state              draw                 command           key                 refuses
-  //                                                                               close  help image, previous and next page
+  // The columns: state, draw, command, key, whether the close box is refused, and for a help
+  // page its menu image and its previous and next pages.
   {gsIntroDrop,         DrawIntroDrop,       IntroCommand,     IntroKey,           true},
   {gsIntroSplit,        DrawIntroSplit,      nullptr,          nullptr,            false},
   {gsMainMenu,          DrawMainMenu,        MainMenuCommand,  MainMenuKey,        false},
