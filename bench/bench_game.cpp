@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -39,8 +40,7 @@ constexpr int kRebuildEvery = 8;
 // Projectiles flying up from the player's ship and down from the units: n per gun.
 void Load(TGunner& gun, int n, uint8_t kind, double angle, int x, int y) {
   for (int i = 0; i < n; ++i) {
-    delete gun.Shots[i];
-    gun.Shots[i] = new TPulya(kind, angle, int16_t(x + 13 * i), int16_t(y + 9 * i));
+    gun.Shots[i] = std::make_unique<TPulya>(kind, angle, int16_t(x + 13 * i), int16_t(y + 9 * i));
   }
 }
 
@@ -74,7 +74,7 @@ void BuildScene() {
                  {kUnitGunship, 420, 230},
                  {kUnitGunship, 610, 280}};
   for (int i = 0; i < 10; ++i) {
-    TEnemyShip* e = TEnemyShip::Create(units[i].kind);
+    std::unique_ptr<TEnemyShip> e = TEnemyShip::Create(units[i].kind);
     if (!e) continue;
     if (e->Airborne) {
       e->X = int16_t(units[i].x);
@@ -83,14 +83,14 @@ void BuildScene() {
       e->X = int16_t(60 * i);  // already in view
     }
     e->HitPoints = 1000;  // nobody dies during the measured frames
-    g.Engine->Enemies[i] = e;
     Load(*e->Gun, 5, uint8_t(i % 3), 0.3 * (i % 3 - 1), e->X + 10, 250);
+    g.Engine->Enemies[i] = std::move(e);
   }
   for (int k = 0; k < 5; ++k) {
-    TEnemyShip* a = TEnemyShip::Create(kUnitAllyBomber);
+    std::unique_ptr<TEnemyShip> a = TEnemyShip::Create(kUnitAllyBomber);
     a->X = int16_t(80 + 140 * k);
     a->Y = int16_t(420 + 20 * k);
-    g.Engine->Allies[k] = a;
+    g.Engine->Allies[k] = std::move(a);
   }
   for (int i = 0; i < 3; ++i)
     Load(*g.Ship->Guns[i], 4, uint8_t(i == 2 ? 2 : i), std::numbers::pi + 0.2 * (i - 1),
@@ -98,23 +98,23 @@ void BuildScene() {
   Load(*g.Ship->Guns[2], 6, kBombShot, 0, 100, 300);
   for (int i = 0; i < 20; ++i)
     g.Hits[i] =
-        new THit(uint8_t(1 + i % 5), uint8_t(i), int16_t(30 + 37 * i), int16_t(120 + 17 * i));
+        std::make_unique<THit>(uint8_t(1 + i % 5), int16_t(30 + 37 * i), int16_t(120 + 17 * i));
   for (int b = 0; b < 4; ++b) {
-    g.Bonuses[b] = new TBonus(uint8_t(b), int16_t(20 + 70 * b));
+    g.Bonuses[b] = std::make_unique<TBonus>(int16_t(20 + 70 * b));
     g.Bonuses[b]->Kind = uint8_t(b);
   }
 }
 
 int ShotsInFlight() {
   int n = 0;
-  auto count = [&](const TGunner* gun) {
-    for (const TPulya* p : gun->Shots) n += p != nullptr;
+  auto count = [&](const TGunner& gun) {
+    for (const auto& p : gun.Shots) n += p != nullptr;
   };
-  for (const TGunner* gun : Game->Ship->Guns) count(gun);
-  for (const TEnemyShip* e : Game->Engine->Enemies)
-    if (e) count(e->Gun);
-  for (const TEnemyShip* a : Game->Engine->Allies)
-    if (a) count(a->Gun);
+  for (const auto& gun : Game->Ship->Guns) count(*gun);
+  for (const auto& e : Game->Engine->Enemies)
+    if (e) count(*e->Gun);
+  for (const auto& a : Game->Engine->Allies)
+    if (a) count(*a->Gun);
   return n;
 }
 
@@ -148,7 +148,7 @@ void RunFrames(benchmark::State& state, bool withSea) {
       BuildScene();
       shots = ShotsInFlight();
       enemies = 0;
-      for (const TEnemyShip* e : Game->Engine->Enemies) enemies += e != nullptr;
+      for (const auto& e : Game->Engine->Enemies) enemies += e != nullptr;
       state.ResumeTiming();
     }
     ++frame;

@@ -7,6 +7,7 @@
 // cost of building the layout's regions.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -91,7 +92,7 @@ void Run(benchmark::State& state, bool naive) {
   const int level = int(state.range(0));
   const uint8_t kind = uint8_t(state.range(1));
   SetUpGame(level);
-  TEnemyShip* u = TEnemyShip::Create(kind);
+  const std::unique_ptr<TEnemyShip> u = TEnemyShip::Create(kind);
   if (!u) {
     state.SkipWithError("no place for the unit");
     return;
@@ -107,7 +108,6 @@ void Run(benchmark::State& state, bool naive) {
     benchmark::DoNotOptimize(ok);
   }
   state.counters["stands_share"] = double(stands) / double(state.iterations());
-  delete u;
   delete Game;
   Game = nullptr;
 }
@@ -123,9 +123,8 @@ BENCHMARK(BM_CanStandAt_NaivePixels)->ArgsProduct({{3, 1}, {3, 5}})->Unit(benchm
 void BM_PlaceLandUnit(benchmark::State& state) {
   SetUpGame(int(state.range(0)));
   for (auto _ : state) {
-    TEnemyShip* u = TEnemyShip::Create(5);
+    std::unique_ptr<TEnemyShip> u = TEnemyShip::Create(5);
     benchmark::DoNotOptimize(u);
-    delete u;
   }
   delete Game;
   Game = nullptr;

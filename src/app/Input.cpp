@@ -15,16 +15,6 @@
 
 namespace {
 
-// Keys that type into a text field (most of them type nothing: ScanCodeToChar gives "0").
-bool IsCharacterKey(uint8_t key) { return key >= 14 && key <= 50 && key != DIK_RETURN; }
-
-// The weapon above the selected one that has ammunition, else weapon 0.
-uint8_t WeaponAbove(const TGame& game) {
-  for (int w = game.Weapon + 1; w <= 4; ++w)
-    if (game.Ammo[w] >= 1) return uint8_t(w);
-  return 0;
-}
-
 // The weapon below the selected one that has ammunition, else weapon 0.
 uint8_t WeaponBelow(const TGame& game) {
   for (int w = std::min<int>(game.Weapon, 5) - 1; w >= 1; --w)
@@ -32,145 +22,15 @@ uint8_t WeaponBelow(const TGame& game) {
   return 0;
 }
 
-bool Playing() { return ScreenState == gsPlaying && Game && Game->Phase == 1; }
-
-// Presses the highlighted entry of a group: marks it chosen, then lets the screen act.
-template <class Group>
-void Press(Group* group) {
-  if (!group) return;
-  group->MouseOver = true;
-  HandleCommand();
-}
-
-// Up/Left and Down/Right move through a column of buttons; Enter and Space press.
-void ColumnKeys(TDDBtnCollection* group, uint8_t key) {
-  if (!group) return;
-  if (key == DIK_UP) group->SelectPrev();
-  if (key == DIK_DOWN) group->SelectNext();
-  if (key == DIK_LEFT) group->SelectPrev();
-  if (key == DIK_RIGHT) group->SelectNext();
-  if (key == DIK_RETURN) Press(group);
-  if (key == DIK_SPACE) Press(group);
-}
-
-// Left and Right choose a side of a two-button dialog; Enter and Space press it.
-void DialogKeys(TDDTextBtnCollection* group, uint8_t key) {
-  if (!group) return;
-  if (key == DIK_LEFT) group->SetSelected(true);
-  if (key == DIK_RIGHT) group->SetSelected(false);
-  if (key == DIK_RETURN) Press(group);
-  if (key == DIK_SPACE) Press(group);
-}
-
-void OptionKeys(uint8_t key) {
-  TDDOptBtnCollection* o = OptionButtons;
-  if (!o) return;
-  if (key == DIK_UP) o->MoveUp();
-  if (key == DIK_RIGHT && o->Hover >= 0 && o->Hover <= 5) {
-    o->MouseOver = true;
-    o->Hover = int8_t(o->Hover / 2 * 2 + 1);
-    HandleCommand();
-  }
-  if (key == DIK_LEFT && o->Hover >= 0 && o->Hover <= 5) {
-    o->MouseOver = true;
-    o->Hover = int8_t(o->Hover / 2 * 2);
-    HandleCommand();
-  }
-  if (key == DIK_DOWN) o->MoveDown();
-  if (key == DIK_RETURN) o->SwitchChoice();
-  if (key == DIK_SPACE) o->SwitchChoice();
-  if (IsCharacterKey(key) && o->Edit->Editing) o->Edit->AddChar(ScanCodeToChar(key));
-  if (key == DIK_ESCAPE) {
-    o->MouseOver = true;
-    o->Hover = 7;
-    HandleCommand();
-  }
-}
-
-// One key press on the screen that was current when the press was read. The tests of a
-// row run in order even when one of them changes the screen. False: drop the remaining
-// keys of this poll.
-bool KeyPress(TForm1& form, int32_t state, uint8_t key) {
-  switch (state) {
-    case gsIntroDrop: ScreenState = gsMainMenu; return false;
-    case gsMainMenu:
-      ColumnKeys(MainMenuButtons, key);
-      if (key == DIK_ESCAPE) form.Close();  // asks to exit
-      break;
-    case gsPlaying:
-      if (key == DIK_P || key == DIK_PAUSE) {
-        form.TakeSnapshot();
-        ScreenState = gsPaused;
-        return false;
-      }
-      if (key == DIK_SPACE) {
-        if (Playing()) Game->Weapon = Game->Weapon == 4 ? 0 : WeaponAbove(*Game);
-        return false;
-      }
-      if (key == DIK_ESCAPE && Playing()) {
-        ScreenState = gsQuitGameConfirm;
-        ShowCursor(true);
-        form.TakeSnapshot();
-        return false;
-      }
-      break;
-    case gsPaused:
-      if (key == DIK_P || key == DIK_ESCAPE || key == DIK_PAUSE) ScreenState = gsPlaying;
-      break;
-    case gsEnterName:
-      if (IsCharacterKey(key) && NameEdit) NameEdit->AddChar(ScanCodeToChar(key));
-      DialogKeys(OkCancelButtons, key);
-      if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
-      break;
-    case gsSendAsk:
-    case gsSendFailed:
-      DialogKeys(YesNoButtons, key);
-      if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
-      if (key == DIK_Y) Press(YesNoButtons);
-      if (key == DIK_N) ScreenState = gsMainMenu;
-      break;
-    case gsQuitGameConfirm:
-      DialogKeys(YesNoButtons, key);
-      if (key == DIK_ESCAPE) {
-        ScreenState = gsPlaying;
-        ShowCursor(false);
-      }
-      if (key == DIK_Y) Press(YesNoButtons);
-      if (key == DIK_N) {
-        ScreenState = gsPlaying;
-        ShowCursor(false);
-      }
-      break;
-    case gsOptions: OptionKeys(key); break;
-    case gsHighScores:
-      ColumnKeys(ScoreButtons, key);
-      if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
-      break;
-    case gsHelp1:
-    case gsHelp2:
-    case gsHelp3:
-    case gsHelp4:
-    case gsHelp5:
-    case gsHelp6:
-      ColumnKeys(HelpButtons, key);
-      if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
-      break;
-    case gsExitConfirm:
-      DialogKeys(YesNoButtons, key);
-      if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
-      if (key == DIK_Y) Press(YesNoButtons);
-      if (key == DIK_N) ScreenState = gsMainMenu;
-      break;
-    case gsClearConfirm:
-      DialogKeys(OkCancelButtons, key);
-      if (key == DIK_ESCAPE) ScreenState = gsHighScores;
-      break;
-    default: break;
-  }
-  return true;
-}
-
 }  // namespace
+
+uint8_t WeaponAbove(const TGame& game) {
+  for (int w = game.Weapon + 1; w <= 4; ++w)
+    if (game.Ammo[w] >= 1) return uint8_t(w);
+  return 0;
+}
+
+bool Playing() { return ScreenState == gsPlaying && Game && Game->Phase == kPhasePlaying; }
 
 char ScanCodeToChar(uint8_t code) {
   switch (code) {
@@ -216,10 +76,7 @@ void TForm1::CreateInput() {
 void TForm1::PollKeyboard() {
   if (!FDisplayReady) {
     // The window lost the focus during play: pause the game (the automatic pause).
-    if (Playing()) {
-      TakeSnapshot();
-      ScreenState = gsPaused;
-    }
+    if (Playing()) PauseGame();
     return;
   }
   if (!FKeyboard) return;

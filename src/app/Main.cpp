@@ -120,16 +120,13 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::FormCloseQuery(bool& CanClose) {
-  switch (ScreenState) {
-    case 0:   // intro
-    case 2:   // game in progress
-    case 33:  // paused
-    case 34:  // name entry
-    case 35:  // send prompt
-      CanClose = false;
-      return;
-    default: CanClose = AllowClose; ScreenState = 7;  // exit confirmation
+  const TScreen* screen = FindScreen(ScreenState);
+  if (screen && screen->RefusesClose) {
+    CanClose = false;
+    return;
   }
+  CanClose = AllowClose;
+  ScreenState = gsExitConfirm;
 }
 
 void TForm1::FormCanResize(int&, int&, bool& Resize) {
@@ -301,6 +298,11 @@ void TForm1::TakeSnapshot() {
     FSnapshot->BltFast(0, 0, FBackSurface.get(), nullptr, platform::BLTFAST_WAIT);
 }
 
+void TForm1::PauseGame() {
+  TakeSnapshot();
+  ScreenState = gsPaused;
+}
+
 // ---------------------------------------------------------------------------------------
 // Window events
 
@@ -367,10 +369,7 @@ void TForm1::Dispatch(const platform::Event& e) {
     case EventType::ControllerLost:
       // A controller that goes during a game pauses it, as P does: the player may have
       // nothing else at hand.
-      if (ScreenState == gsPlaying) {
-        TakeSnapshot();
-        ScreenState = gsPaused;
-      }
+      if (ScreenState == gsPlaying) PauseGame();
       break;
     case EventType::Expose:
       // Show the last frame again at once rather than waiting for the next tick: between

@@ -49,6 +49,9 @@ class TForm1 {
   HRESULT ClearBackSurface();
   int RestoreSurfaces();
   void TakeSnapshot();
+  // Freezes the frame on screen and shows the pause over it (the P or Pause key, the loss of
+  // the focus during play, a controller lost during a game).
+  void PauseGame();
   // Draws the screen named by ScreenState on the back surface.
   void DrawScreen();
 

@@ -13,6 +13,7 @@
 #include "gfx/Graphics.h"
 #include "gfx/Text.h"
 #include "platform/Clock.h"
+#include "platform/ScanCodes.h"
 #include "store/Settings.h"
 #include "store/Submit.h"
 
@@ -30,9 +31,6 @@ enum : int {
   kSeaTile = 22,
   kTopPanel = 23,
 };
-
-// Sound indices.
-constexpr int kClick = 0, kNewGame = 1, kIntroHit = 8;
 
 // Copies menu image k, opaque and whole, to (x, y) of the back surface.
 HRESULT PutMenuImage(platform::Surface* back, int k, int x, int y) {
@@ -71,18 +69,42 @@ void DrawEndOfGamePanel(platform::Surface* back) {
     PutMenuImage(back, kTopPanel, 0, 0);
 }
 
-// The help page image of each help state.
-int HelpPage(int32_t state) {
-  switch (state) {
-    case gsHelp1: return 24;
-    case gsHelp2: return 25;
-    case gsHelp3: return 26;
-    case gsHelp4: return 28;
-    case gsHelp5: return 29;
-    case gsHelp6: return 27;
-    default: return -1;
-  }
+// Keys shared by several screens ------------------------------------------------------
+
+// Keys that type into a text field (most of them type nothing: ScanCodeToChar gives "0").
+bool IsCharacterKey(uint8_t key) { return key >= 14 && key <= 50 && key != DIK_RETURN; }
+
+// Presses the highlighted entry of a group: marks it chosen, then lets the screen act.
+template <class Group>
+void Press(Group* group) {
+  if (!group) return;
+  group->MouseOver = true;
+  HandleCommand();
 }
+
+// Up/Left and Down/Right move through a column of buttons; Enter and Space press.
+void ColumnKeys(TDDBtnCollection* group, uint8_t key) {
+  if (!group) return;
+  if (key == DIK_UP) group->SelectPrev();
+  if (key == DIK_DOWN) group->SelectNext();
+  if (key == DIK_LEFT) group->SelectPrev();
+  if (key == DIK_RIGHT) group->SelectNext();
+  if (key == DIK_RETURN) Press(group);
+  if (key == DIK_SPACE) Press(group);
+}
+
+// Left and Right choose a side of a two-button dialog; Enter and Space press it.
+void DialogKeys(TDDTextBtnCollection* group, uint8_t key) {
+  if (!group) return;
+  if (key == DIK_LEFT) group->SetSelected(true);
+  if (key == DIK_RIGHT) group->SetSelected(false);
+  if (key == DIK_RETURN) Press(group);
+  if (key == DIK_SPACE) Press(group);
+}
+
+void Click() { PlaySound(kSoundClick); }
+
+// The intro ------------------------------------------------------------------------------
 
 // The intro advances once per drawn frame and waits, with the thread asleep, at the end of
 // each phase.
@@ -90,7 +112,7 @@ void IntroStep() {
   if (ScreenState == gsIntroDrop) {
     IntroOffset += 2;
     if (IntroOffset >= 286) {
-      PlaySound(kIntroHit);
+      PlaySound(kSoundIntroHit);
       Sleep(1700);
       ScreenState = gsIntroSplit;
       IntroOffset = 0;
@@ -104,28 +126,28 @@ void IntroStep() {
   }
 }
 
-void Click() { PlaySound(kClick); }
-
-// Previous and next pages of the help states; 0 where there is none.
-int32_t PrevHelp(int32_t s) {
-  switch (s) {
-    case gsHelp2: return gsHelp1;
-    case gsHelp3: return gsHelp2;
-    case gsHelp4: return gsHelp3;
-    case gsHelp5: return gsHelp4;
-    case gsHelp6: return gsHelp5;
-    default: return 0;
-  }
+void DrawIntroDrop(TForm1&, platform::Surface* back) {
+  DrawShadowText(120, int32_t(IntroOffset), 58, 54, "Zentrovo", back, kIntroOrange);
+  DrawShadowText(260, 610 - int32_t(IntroOffset), 40, 30, "present", back, kBlue);
+  IntroStep();
 }
-int32_t NextHelp(int32_t s) {
-  switch (s) {
-    case gsHelp1: return gsHelp2;
-    case gsHelp2: return gsHelp3;
-    case gsHelp3: return gsHelp4;
-    case gsHelp4: return gsHelp5;
-    case gsHelp5: return gsHelp6;
-    default: return 0;
-  }
+void DrawIntroSplit(TForm1&, platform::Surface* back) {
+  DrawShadowText(120 + int32_t(IntroOffset), 281, 58, 54, "Zentrovo", back, kIntroOrange);
+  DrawShadowText(260 - int32_t(IntroOffset), 328, 40, 30, "present", back, kBlue);
+  IntroStep();
+}
+// Any press in the first phase goes to the main menu, silently.
+void IntroCommand() { ScreenState = gsMainMenu; }
+bool IntroKey(TForm1&, uint8_t) {
+  ScreenState = gsMainMenu;
+  return false;
+}
+
+// The main menu --------------------------------------------------------------------------
+
+void DrawMainMenu(TForm1&, platform::Surface* back) {
+  PutBackgroundChecked(back, kMenuBackground);
+  if (MainMenuButtons) MainMenuButtons->Draw(back);
 }
 
 void MainMenuCommand() {
@@ -134,7 +156,7 @@ void MainMenuCommand() {
     case 0:
       if (Options.MusicOn) PlayTune("1.xm");
       ScreenState = gsPlaying;
-      PlaySound(kNewGame);
+      PlaySound(kSoundNewGame);
       delete Game;
       Game = nullptr;
       Game = new TGame;
@@ -150,6 +172,90 @@ void MainMenuCommand() {
     default: break;
   }
   Click();
+}
+
+bool MainMenuKey(TForm1& form, uint8_t key) {
+  ColumnKeys(MainMenuButtons, key);
+  if (key == DIK_ESCAPE) form.Close();  // asks to exit
+  return true;
+}
+
+// The game -------------------------------------------------------------------------------
+
+void DrawPlaying(TForm1&, platform::Surface* back) {
+  DrawSea(back);
+  if (Game) Game->DoFrame(back);
+}
+
+bool PlayingKey(TForm1& form, uint8_t key) {
+  if (key == DIK_P || key == DIK_PAUSE) {
+    form.PauseGame();
+    return false;
+  }
+  if (key == DIK_SPACE) {
+    if (Playing()) Game->Weapon = Game->Weapon == 4 ? 0 : WeaponAbove(*Game);
+    return false;
+  }
+  if (key == DIK_ESCAPE && Playing()) {
+    ScreenState = gsQuitGameConfirm;
+    ShowCursor(true);
+    form.TakeSnapshot();
+    return false;
+  }
+  return true;
+}
+
+// The pause: the frozen last frame of the game.
+void DrawPaused(TForm1&, platform::Surface* back) {
+  PutSnapshotChecked(back);
+  DrawShadowText(350, 300, 32, 20, "Pause", back, kDarkBlue);
+}
+
+bool PausedKey(TForm1&, uint8_t key) {
+  if (key == DIK_P || key == DIK_ESCAPE || key == DIK_PAUSE) ScreenState = gsPlaying;
+  return true;
+}
+
+// "Exit game?" during a game, over its frozen last frame.
+void DrawQuitGameConfirm(TForm1&, platform::Surface* back) {
+  PutSnapshotChecked(back);
+  DrawDialogPanel(back);
+  DrawShadowText(250, 260, 42, 30, "Exit game?", back, kDarkBlue);
+  if (YesNoButtons) YesNoButtons->Draw(back);
+}
+
+void QuitGameCommand() {
+  if (!YesNoButtons->MouseOver) return;
+  if (YesNoButtons->FirstSelected && Game) {
+    // The game over shows for its full time from now on.
+    Game->Phase = kPhaseGameOver;
+    Game->PhaseStart = GetTickCount();
+  }
+  ScreenState = gsPlaying;
+  ShowCursor(false);
+  Click();
+}
+
+bool QuitGameConfirmKey(TForm1&, uint8_t key) {
+  DialogKeys(YesNoButtons, key);
+  if (key == DIK_ESCAPE) {
+    ScreenState = gsPlaying;
+    ShowCursor(false);
+  }
+  if (key == DIK_Y) Press(YesNoButtons);
+  if (key == DIK_N) {
+    ScreenState = gsPlaying;
+    ShowCursor(false);
+  }
+  return true;
+}
+
+// The options ----------------------------------------------------------------------------
+
+void DrawOptions(TForm1&, platform::Surface* back) {
+  PutMenuImage(back, kMenuBackground, 0, 0);
+  PutMenuImage(back, kOptionsPanel, 18, 123);
+  if (OptionButtons) OptionButtons->Draw(back);
 }
 
 void OptionsCommand() {
@@ -185,6 +291,41 @@ void OptionsCommand() {
   Click();
 }
 
+bool OptionsKey(TForm1&, uint8_t key) {
+  TDDOptBtnCollection* o = OptionButtons;
+  if (!o) return true;
+  if (key == DIK_UP) o->MoveUp();
+  if (key == DIK_RIGHT && o->Hover >= 0 && o->Hover <= 5) {
+    o->MouseOver = true;
+    o->Hover = int8_t(o->Hover / 2 * 2 + 1);
+    HandleCommand();
+  }
+  if (key == DIK_LEFT && o->Hover >= 0 && o->Hover <= 5) {
+    o->MouseOver = true;
+    o->Hover = int8_t(o->Hover / 2 * 2);
+    HandleCommand();
+  }
+  if (key == DIK_DOWN) o->MoveDown();
+  if (key == DIK_RETURN) o->SwitchChoice();
+  if (key == DIK_SPACE) o->SwitchChoice();
+  if (IsCharacterKey(key) && o->Edit->Editing) o->Edit->AddChar(ScanCodeToChar(key));
+  if (key == DIK_ESCAPE) {
+    o->MouseOver = true;
+    o->Hover = 7;
+    HandleCommand();
+  }
+  return true;
+}
+
+// The high scores ------------------------------------------------------------------------
+
+void DrawHighScores(TForm1&, platform::Surface* back) {
+  PutMenuImage(back, kMenuBackground, 0, 0);
+  PutMenuImage(back, kScoresPanel, 18, 126);
+  if (ScoreButtons) ScoreButtons->Draw(back);
+  DrawHiScores(back);
+}
+
 void ScoresCommand() {
   if (!ScoreButtons->MouseOver) return;
   switch (ScoreButtons->ItemIndex) {
@@ -199,22 +340,77 @@ void ScoresCommand() {
   Click();
 }
 
-void HelpCommand(int32_t state) {
+bool HighScoresKey(TForm1&, uint8_t key) {
+  ColumnKeys(ScoreButtons, key);
+  if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
+  return true;
+}
+
+// "Do you want to clear the High Score Table?", over the frozen table.
+void DrawClearConfirm(TForm1& form, platform::Surface* back) {
+  if (form.FSnapshot) back->BltFast(0, 0, form.FSnapshot.get(), nullptr, platform::BLTFAST_WAIT);
+  DrawDialogPanel(back);
+  DrawShadowText(235, 250, 24, 14, "Do you want to clear", back, kDarkBlue);
+  DrawShadowText(235, 280, 24, 14, "the High Score Table?", back, kDarkBlue);
+  if (OkCancelButtons) OkCancelButtons->Draw(back);
+}
+
+void ClearCommand() {
+  if (!OkCancelButtons->MouseOver) return;
+  if (OkCancelButtons->FirstSelected) ResetHiScores();
+  ScreenState = gsHighScores;
+  Click();
+}
+
+bool ClearConfirmKey(TForm1&, uint8_t key) {
+  DialogKeys(OkCancelButtons, key);
+  if (key == DIK_ESCAPE) ScreenState = gsHighScores;
+  return true;
+}
+
+// The help pages: each row of the table names its page image and its neighbours -----------
+
+const TScreen& CurrentScreen() { return *FindScreen(ScreenState); }
+
+void DrawHelp(TForm1&, platform::Surface* back) {
+  PutMenuImage(back, kMenuBackground, 0, 0);
+  PutMenuImage(back, kHelpPanel, 18, 123);
+  PutMenuImage(back, CurrentScreen().HelpImage, 20, 185);
+  if (HelpButtons) HelpButtons->Draw(back);
+}
+
+void HelpCommand() {
   if (!HelpButtons->MouseOver) return;
+  const TScreen& page = CurrentScreen();
   switch (HelpButtons->ItemIndex) {
     case 0:
       // No page before the first: no action and no click.
-      if (!PrevHelp(state)) return;
-      ScreenState = PrevHelp(state);
+      if (page.PrevHelp == kNoScreen) return;
+      ScreenState = page.PrevHelp;
       break;
     case 1:
-      if (!NextHelp(state)) return;
-      ScreenState = NextHelp(state);
+      if (page.NextHelp == kNoScreen) return;
+      ScreenState = page.NextHelp;
       break;
     case 2: ScreenState = gsMainMenu; break;
     default: break;
   }
   Click();
+}
+
+bool HelpKey(TForm1&, uint8_t key) {
+  ColumnKeys(HelpButtons, key);
+  if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
+  return true;
+}
+
+// "Exit game?" outside a game --------------------------------------------------------------
+
+void DrawExitConfirm(TForm1&, platform::Surface* back) {
+  PutBackgroundChecked(back, kMenuBackground);
+  DrawDialogPanel(back);
+  DrawShadowText(250, 260, 42, 30, "Exit game?", back, kDarkBlue);
+  if (YesNoButtons) YesNoButtons->Draw(back);
 }
 
 void ExitCommand() {
@@ -230,11 +426,26 @@ void ExitCommand() {
   Click();
 }
 
-void ClearCommand() {
-  if (!OkCancelButtons->MouseOver) return;
-  if (OkCancelButtons->FirstSelected) ResetHiScores();
-  ScreenState = gsHighScores;
-  Click();
+bool ExitConfirmKey(TForm1&, uint8_t key) {
+  DialogKeys(YesNoButtons, key);
+  if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
+  if (key == DIK_Y) Press(YesNoButtons);
+  if (key == DIK_N) ScreenState = gsMainMenu;
+  return true;
+}
+
+// After a game: the name entry, the send question, its failure and the wait -----------------
+
+void DrawEnterName(TForm1&, platform::Surface* back) {
+  DrawSea(back);
+  DrawDialogPanel(back);
+  if (OkCancelButtons) OkCancelButtons->Draw(back);
+  DrawShadowText(270, 232, 24, 14, "Your score is " + std::to_string(Game ? Game->Score : 0), back,
+                 kDarkBlue);
+  // The prompt's cell is 20 pixels high, so that its descenders end clear of the name field.
+  DrawShadowText(230, 254, 20, 14, "Please enter your name", back, kDarkBlue);
+  if (NameEdit) NameEdit->Draw(back);
+  DrawEndOfGamePanel(back);
 }
 
 void EnterNameCommand() {
@@ -248,6 +459,32 @@ void EnterNameCommand() {
   Click();
 }
 
+bool EnterNameKey(TForm1&, uint8_t key) {
+  if (IsCharacterKey(key) && NameEdit) NameEdit->AddChar(ScanCodeToChar(key));
+  DialogKeys(OkCancelButtons, key);
+  if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
+  return true;
+}
+
+void DrawSendAsk(TForm1&, platform::Surface* back) {
+  DrawSea(back);
+  DrawDialogPanel(back);
+  if (YesNoButtons) YesNoButtons->Draw(back);
+  DrawShadowText(254, 252, 24, 15, "Send the result to", back, kDarkBlue);
+  DrawShadowText(216, 282, 24, 15, "world's highscores page?", back, kDarkBlue);
+  DrawEndOfGamePanel(back);
+}
+
+void DrawSendFailed(TForm1&, platform::Surface* back) {
+  DrawSea(back);
+  DrawDialogPanel(back);
+  if (YesNoButtons) YesNoButtons->Draw(back);
+  DrawShadowText(254, 252, 24, 15, "Can not connect to", back, kRed);
+  DrawShadowText(290, 282, 24, 15, "server! Repeat?", back, kRed);
+  DrawEndOfGamePanel(back);
+}
+
+// The question and its repetition after a failure answer alike.
 void SendCommand() {
   if (!YesNoButtons->MouseOver) return;
   // "Please wait..." goes on screen at once and stays there while the request blocks.
@@ -263,19 +500,57 @@ void SendCommand() {
   Click();
 }
 
-void QuitGameCommand() {
-  if (!YesNoButtons->MouseOver) return;
-  if (YesNoButtons->FirstSelected && Game) {
-    // The game over shows for its full time from now on.
-    Game->Phase = 3;
-    Game->PhaseStart = GetTickCount();
-  }
-  ScreenState = gsPlaying;
-  ShowCursor(false);
-  Click();
+bool SendKey(TForm1&, uint8_t key) {
+  DialogKeys(YesNoButtons, key);
+  if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
+  if (key == DIK_Y) Press(YesNoButtons);
+  if (key == DIK_N) ScreenState = gsMainMenu;
+  return true;
 }
 
+void DrawSending(TForm1&, platform::Surface* back) {
+  DrawSea(back);
+  DrawDialogPanel(back);
+  DrawShadowText(290, 282, 24, 16, "Please wait...", back, kDarkBlue);
+  DrawEndOfGamePanel(back);
+}
+
+// The table ------------------------------------------------------------------------------
+
+// clang-format off
+const TScreen kScreens[] = {
+  // The columns: state, draw, command, key, whether the close box is refused, and for a help
+  // page its menu image and its previous and next pages.
+  {gsIntroDrop,         DrawIntroDrop,       IntroCommand,     IntroKey,           true},
+  {gsIntroSplit,        DrawIntroSplit,      nullptr,          nullptr,            false},
+  {gsMainMenu,          DrawMainMenu,        MainMenuCommand,  MainMenuKey,        false},
+  {gsPlaying,           DrawPlaying,         nullptr,          PlayingKey,         true},
+  {gsPaused,            DrawPaused,          nullptr,          PausedKey,          true},
+  {gsQuitGameConfirm,   DrawQuitGameConfirm, QuitGameCommand,  QuitGameConfirmKey, false},
+  {gsOptions,           DrawOptions,         OptionsCommand,   OptionsKey,         false},
+  {gsHighScores,        DrawHighScores,      ScoresCommand,    HighScoresKey,      false},
+  {gsClearConfirm,      DrawClearConfirm,    ClearCommand,     ClearConfirmKey,    false},
+  {gsHelp1,             DrawHelp,            HelpCommand,      HelpKey,            false, 24, kNoScreen, gsHelp2},
+  {gsHelp2,             DrawHelp,            HelpCommand,      HelpKey,            false, 25, gsHelp1,   gsHelp3},
+  {gsHelp3,             DrawHelp,            HelpCommand,      HelpKey,            false, 26, gsHelp2,   gsHelp4},
+  {gsHelp4,             DrawHelp,            HelpCommand,      HelpKey,            false, 28, gsHelp3,   gsHelp5},
+  {gsHelp5,             DrawHelp,            HelpCommand,      HelpKey,            false, 29, gsHelp4,   gsHelp6},
+  {gsHelp6,             DrawHelp,            HelpCommand,      HelpKey,            false, 27, gsHelp5,   kNoScreen},
+  {gsExitConfirm,       DrawExitConfirm,     ExitCommand,      ExitConfirmKey,     false},
+  {gsEnterName,         DrawEnterName,       EnterNameCommand, EnterNameKey,       true},
+  {gsSendAsk,           DrawSendAsk,         SendCommand,      SendKey,            true},
+  {gsSendFailed,        DrawSendFailed,      SendCommand,      SendKey,            false},
+  {gsSending,           DrawSending,         nullptr,          nullptr,            false},
+};
+// clang-format on
+
 }  // namespace
+
+const TScreen* FindScreen(int32_t state) {
+  for (const TScreen& screen : kScreens)
+    if (screen.State == state) return &screen;
+  return nullptr;
+}
 
 std::string WorldHighScoresUrl() {
   return std::string(KORVANE_SCORE_SERVER) + "/cgi/version.pl?prg=Korvane&show&type=0";
@@ -283,128 +558,19 @@ std::string WorldHighScoresUrl() {
 
 void HandleCommand() {
   if (!Form1 || !MainMenuButtons) return;  // no widgets before the first display build
-  const int32_t state = ScreenState;
-  switch (state) {
-    case gsIntroDrop: ScreenState = gsMainMenu; break;
-    case gsMainMenu: MainMenuCommand(); break;
-    case gsOptions: OptionsCommand(); break;
-    case gsHighScores: ScoresCommand(); break;
-    case gsHelp1:
-    case gsHelp2:
-    case gsHelp3:
-    case gsHelp4:
-    case gsHelp5:
-    case gsHelp6: HelpCommand(state); break;
-    case gsExitConfirm: ExitCommand(); break;
-    case gsClearConfirm: ClearCommand(); break;
-    case gsEnterName: EnterNameCommand(); break;
-    case gsSendAsk:
-    case gsSendFailed: SendCommand(); break;
-    case gsQuitGameConfirm: QuitGameCommand(); break;
-    default: break;
-  }
+  const TScreen* screen = FindScreen(ScreenState);
+  if (screen && screen->Command) screen->Command();
+}
+
+bool KeyPress(TForm1& form, int32_t state, uint8_t key) {
+  const TScreen* screen = FindScreen(state);
+  return screen && screen->Key ? screen->Key(form, key) : true;
 }
 
 void TForm1::DrawScreen() {
   platform::Surface* back = FBackSurface.get();
   if (!back) return;
-  switch (ScreenState) {
-    case gsIntroDrop:
-      DrawShadowText(120, int32_t(IntroOffset), 58, 54, "Zentrovo", back, kIntroOrange);
-      DrawShadowText(260, 610 - int32_t(IntroOffset), 40, 30, "present", back, kBlue);
-      IntroStep();
-      break;
-    case gsIntroSplit:
-      DrawShadowText(120 + int32_t(IntroOffset), 281, 58, 54, "Zentrovo", back, kIntroOrange);
-      DrawShadowText(260 - int32_t(IntroOffset), 328, 40, 30, "present", back, kBlue);
-      IntroStep();
-      break;
-    case gsMainMenu:
-      PutBackgroundChecked(back, kMenuBackground);
-      if (MainMenuButtons) MainMenuButtons->Draw(back);
-      break;
-    case gsPlaying:
-      DrawSea(back);
-      if (Game) Game->DoFrame(back);
-      break;
-    case gsOptions:
-      PutMenuImage(back, kMenuBackground, 0, 0);
-      PutMenuImage(back, kOptionsPanel, 18, 123);
-      if (OptionButtons) OptionButtons->Draw(back);
-      break;
-    case gsHighScores:
-      PutMenuImage(back, kMenuBackground, 0, 0);
-      PutMenuImage(back, kScoresPanel, 18, 126);
-      if (ScoreButtons) ScoreButtons->Draw(back);
-      DrawHiScores(back);
-      break;
-    case gsHelp1:
-    case gsHelp2:
-    case gsHelp3:
-    case gsHelp4:
-    case gsHelp5:
-    case gsHelp6:
-      PutMenuImage(back, kMenuBackground, 0, 0);
-      PutMenuImage(back, kHelpPanel, 18, 123);
-      PutMenuImage(back, HelpPage(ScreenState), 20, 185);
-      if (HelpButtons) HelpButtons->Draw(back);
-      break;
-    case gsExitConfirm:
-      PutBackgroundChecked(back, kMenuBackground);
-      DrawDialogPanel(back);
-      DrawShadowText(250, 260, 42, 30, "Exit game?", back, kDarkBlue);
-      if (YesNoButtons) YesNoButtons->Draw(back);
-      break;
-    case gsClearConfirm:
-      if (FSnapshot) back->BltFast(0, 0, FSnapshot.get(), nullptr, platform::BLTFAST_WAIT);
-      DrawDialogPanel(back);
-      DrawShadowText(235, 250, 24, 14, "Do you want to clear", back, kDarkBlue);
-      DrawShadowText(235, 280, 24, 14, "the High Score Table?", back, kDarkBlue);
-      if (OkCancelButtons) OkCancelButtons->Draw(back);
-      break;
-    case gsPaused:
-      PutSnapshotChecked(back);
-      DrawShadowText(350, 300, 32, 20, "Pause", back, kDarkBlue);
-      break;
-    case gsEnterName:
-      DrawSea(back);
-      DrawDialogPanel(back);
-      if (OkCancelButtons) OkCancelButtons->Draw(back);
-      DrawShadowText(270, 232, 24, 14, "Your score is " + std::to_string(Game ? Game->Score : 0),
-                     back, kDarkBlue);
-      // The prompt's cell is 20 pixels high, so that its descenders end clear of the name field.
-      DrawShadowText(230, 254, 20, 14, "Please enter your name", back, kDarkBlue);
-      if (NameEdit) NameEdit->Draw(back);
-      DrawEndOfGamePanel(back);
-      break;
-    case gsSendAsk:
-      DrawSea(back);
-      DrawDialogPanel(back);
-      if (YesNoButtons) YesNoButtons->Draw(back);
-      DrawShadowText(254, 252, 24, 15, "Send the result to", back, kDarkBlue);
-      DrawShadowText(216, 282, 24, 15, "world's highscores page?", back, kDarkBlue);
-      DrawEndOfGamePanel(back);
-      break;
-    case gsQuitGameConfirm:
-      PutSnapshotChecked(back);
-      DrawDialogPanel(back);
-      DrawShadowText(250, 260, 42, 30, "Exit game?", back, kDarkBlue);
-      if (YesNoButtons) YesNoButtons->Draw(back);
-      break;
-    case gsSendFailed:
-      DrawSea(back);
-      DrawDialogPanel(back);
-      if (YesNoButtons) YesNoButtons->Draw(back);
-      DrawShadowText(254, 252, 24, 15, "Can not connect to", back, kRed);
-      DrawShadowText(290, 282, 24, 15, "server! Repeat?", back, kRed);
-      DrawEndOfGamePanel(back);
-      break;
-    case gsSending:
-      DrawSea(back);
-      DrawDialogPanel(back);
-      DrawShadowText(290, 282, 24, 16, "Please wait...", back, kDarkBlue);
-      DrawEndOfGamePanel(back);
-      break;
-    default: break;  // nothing to draw: the back surface stays black
-  }
+  // A state without a row draws nothing: the back surface stays black.
+  const TScreen* screen = FindScreen(ScreenState);
+  if (screen && screen->Draw) screen->Draw(*this, back);
 }

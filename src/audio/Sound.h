@@ -65,6 +65,21 @@ extern TWaveList DXWaveList1;
 void OpenSoundDevice();
 void CloseSoundDevice();
 
+// Sound indices: the entries of the wave list, in its order. Every caller names the sound it
+// plays by these; the functions below take them as plain indices and ignore any other.
+enum TSound : int {
+  kSoundClick = 0,      // "CheckMenu": a menu click, a new highlight
+  kSoundNewGame = 1,    // "Win": the New game command
+  kSoundGameLost = 2,   // "Loose": the game-over phase of a lost game begins
+  kSoundShot = 3,       // "Shot": a gun fires light rounds
+  kSoundShell = 4,      // "Snarad": a gun fires shells (one play per volley)
+  kSoundBomb = 5,       // "Bomba": a gun drops bombs
+  kSoundExplosion = 6,  // "Expl": a unit or the player's ship is destroyed
+  kSoundGunship = 7,    // "Vert": a gunship's rotor, about once a second
+  kSoundIntroHit = 8,   // "Hit": the end of the intro's first phase
+  kSoundBonus = 9,      // "Bonus": the ship picks up a bonus
+};
+
 void PlaySound(int index);
 // Places the entry and plays it, while the sound switch is on.
 void PlaySoundAt(int x, int y, int index);

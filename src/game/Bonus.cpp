@@ -13,10 +13,9 @@
 #include "gfx/Sprites.h"
 #include "platform/Clock.h"
 
-TBonus::TBonus(uint8_t slot, int16_t x)
-    : Kind(uint8_t(Random(kBonusKinds))), Slot(slot), X(x), Born(GetTickCount()) {}
+TBonus::TBonus(int16_t x) : Kind(uint8_t(Random(kBonusKinds))), X(x), Born(GetTickCount()) {}
 
-void TBonus::DoFrame(platform::Surface* surface) {
+bool TBonus::DoFrame(platform::Surface* surface) {
   const TRect cell{kBonusCellWidth * Kind, 0, kBonusCellWidth * (Kind + 1), kBonusCellHeight};
   DrawSprite(GameImages[kPackBonuses], surface, cell, X, kBonusTop);
 
@@ -24,12 +23,11 @@ void TBonus::DoFrame(platform::Surface* surface) {
   const bool touches = std::max(mine.Left, ship.Left) < std::min(mine.Right, ship.Right) &&
                        std::max(mine.Top, ship.Top) < std::min(mine.Bottom, ship.Bottom);
   if (touches) {
-    PlaySound(9);
+    PlaySound(kSoundBonus);
     Apply();
-    Free();
-    return;
+    return true;
   }
-  if (GetTickCount() - Born > kBonusLifeMs) Free();
+  return GetTickCount() - Born > kBonusLifeMs;
 }
 
 void TBonus::Apply() const {
@@ -50,7 +48,7 @@ void TBonus::Apply() const {
       break;
     case kBonusScore: g.Score += 100; break;
     case kBonusAlly:
-      for (TEnemyShip*& ally : g.Engine->Allies) {
+      for (std::unique_ptr<TEnemyShip>& ally : g.Engine->Allies) {
         if (ally) continue;
         ally = TEnemyShip::Create(kUnitAllyBomber);
         if (ally) ally->X = X;
@@ -58,9 +56,4 @@ void TBonus::Apply() const {
       }
       break;
   }
-}
-
-void TBonus::Free() {
-  if (Game && Slot < 4 && Game->Bonuses[Slot] == this) Game->Bonuses[Slot] = nullptr;
-  delete this;
 }

@@ -25,19 +25,15 @@ constexpr uint32_t kBonusLifeMs = 8000;
 class TBonus {
  public:
   // Kind = Random(8), Born = now.
-  TBonus(uint8_t slot, int16_t x);
+  explicit TBonus(int16_t x);
   // Draws the bonus; takes effect when it touches the ship, or expires after 8000 ms. In
-  // both cases it frees itself and empties its slot of Game->Bonuses.
-  void DoFrame(platform::Surface* surface);
+  // both cases it returns true: it is finished and its slot is to be emptied.
+  bool DoFrame(platform::Surface* surface);
   // Applies the kind's effect to the current game.
   void Apply() const;
   TRect GetRect() const { return {X, kBonusTop, X + 40, kBonusTop + 38}; }
 
   uint8_t Kind;
-  uint8_t Slot;
   int16_t X;       // left edge
   uint32_t Born;   // tick of creation
-
- private:
-  void Free();
 };

@@ -7,6 +7,7 @@
 #include "game/Hit.h"
 #include "game/MyShip.h"
 #include "game/Random.h"
+#include "game/Slots.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -18,26 +19,11 @@ constexpr int16_t kAllyParkedY = -1000;
 
 }  // namespace
 
-TEnemyEngine::~TEnemyEngine() {
-  for (TEnemyShip*& e : Enemies) {
-    delete e;
-    e = nullptr;
-  }
-  for (TEnemyShip*& a : Allies) {
-    delete a;
-    a = nullptr;
-  }
-}
+TEnemyEngine::~TEnemyEngine() = default;
 
 void TEnemyEngine::Clear() {
-  for (int i = 0; i <= LastEnemySlot(); ++i) {
-    delete Enemies[i];
-    Enemies[i] = nullptr;
-  }
-  for (TEnemyShip*& a : Allies) {
-    delete a;
-    a = nullptr;
-  }
+  for (int i = 0; i <= LastEnemySlot(); ++i) Enemies[i].reset();
+  for (std::unique_ptr<TEnemyShip>& a : Allies) a.reset();
 }
 
 void TEnemyEngine::DoFrame(platform::Surface* surface) {
@@ -45,29 +31,26 @@ void TEnemyEngine::DoFrame(platform::Surface* surface) {
   const int last = LastEnemySlot();
 
   for (int i = 0; i <= last; ++i)
-    if (Enemies[i] && !Enemies[i]->Airborne) Enemies[i]->DoFrame(surface, uint8_t(i));
+    if (Enemies[i] && !Enemies[i]->Airborne) RunSlot(Enemies[i], surface);
 
   Game->Ship->DoFrame(surface);
 
-  for (THit* hit : Game->Hits)
-    if (hit) hit->DoFrame(surface);
+  for (std::unique_ptr<THit>& hit : Game->Hits) RunSlot(hit, surface);
 
   for (int i = 0; i <= last; ++i) {
-    TEnemyShip* e = Enemies[i];
+    const TEnemyShip* e = Enemies[i].get();
     if (!e || !e->Airborne) continue;
-    if (e->Y < -100 || e->Y > 601) {
-      delete e;
-      Enemies[i] = nullptr;
-    } else {
-      e->DoFrame(surface, uint8_t(i));
-    }
+    if (e->Y < -100 || e->Y > 601)
+      Enemies[i].reset();
+    else
+      RunSlot(Enemies[i], surface);
   }
 
   // Allies keep their slots when they fly off; the level setup frees them. One far above
   // the screen stays where it is: flying on, its height would wrap round after three
   // minutes and bring it back up from the bottom of the screen.
   for (int k = 0; k < 5; ++k)
-    if (Allies[k] && Allies[k]->Y >= kAllyParkedY) Allies[k]->DoFrame(surface, uint8_t(k));
+    if (Allies[k] && Allies[k]->Y >= kAllyParkedY) RunSlot(Allies[k], surface);
 
   if (Now - SpawnTick > 100) {
     if (Random(15) == 3) {

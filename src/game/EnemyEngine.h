@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/Surface.h"
 
@@ -21,9 +22,9 @@ class TEnemyEngine {
   // Frees every unit in Enemies 0..MaxEnemyIndex and in Allies.
   void Clear();
 
-  bool Active = false;            // units move and fire only while set
-  TEnemyShip* Enemies[10] = {};   // slots 0..MaxEnemyIndex are in use
-  TEnemyShip* Allies[5] = {};
+  bool Active = false;                      // units move and fire only while set
+  std::unique_ptr<TEnemyShip> Enemies[10];  // slots 0..MaxEnemyIndex are in use
+  std::unique_ptr<TEnemyShip> Allies[5];
   uint32_t Now = 0;
   uint32_t SpawnTick = 0;         // tick of the last spawn attempt
 };

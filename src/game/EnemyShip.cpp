@@ -43,14 +43,14 @@ TEnemyShip::TEnemyShip(uint8_t kind)
       Airborne(kind >= kUnitBomber),
       HitPoints(kUnitKinds[kind].HitPoints) {}
 
-TEnemyShip::~TEnemyShip() { delete Gun; }
+TEnemyShip::~TEnemyShip() = default;
 
 int TEnemyShip::Width() const { return kUnitFrameSizes[Kind].Width; }
 int TEnemyShip::Height() const { return kUnitFrameSizes[Kind].Height; }
 
-TEnemyShip* TEnemyShip::Create(uint8_t kind) {
+std::unique_ptr<TEnemyShip> TEnemyShip::Create(uint8_t kind) {
   kind = std::min<uint8_t>(kind, kUnitAllyBomber);
-  TEnemyShip* u = new TEnemyShip(kind);
+  std::unique_ptr<TEnemyShip> u(new TEnemyShip(kind));
   const int w = u->Width();
 
   // Units come from a side with a coast; on a harbour level from either side.
@@ -70,10 +70,7 @@ TEnemyShip* TEnemyShip::Create(uint8_t kind) {
       u->Y = int16_t(72 + Random(398));
       placed = u->CanStandAt(tx, u->Y);
     }
-    if (!placed) {
-      delete u;
-      return nullptr;
-    }
+    if (!placed) return nullptr;
   }
 
   const int sx = RandomSign();
@@ -129,17 +126,17 @@ bool TEnemyShip::CanStandAt(int16_t x, int16_t y) const {
   return true;
 }
 
-void TEnemyShip::DoFrame(platform::Surface* surface, uint8_t slot) {
+bool TEnemyShip::DoFrame(platform::Surface* surface) {
   TGame& game = *Game;
   TEnemyEngine& engine = *game.Engine;
   const int w = Width(), h = Height();
 
   Now = GetTickCount();
   if (++Frame >= kUnitFrameCounts[Kind]) Frame = 0;
-  if (Kind == kUnitGunship) SetSoundPosition(X, Y, 7);
+  if (Kind == kUnitGunship) SetSoundPosition(X, Y, kSoundGunship);
 
   if (Now - RollTick > 1000) {
-    if (Kind == kUnitGunship) PlaySoundAt(X, Y, 7);
+    if (Kind == kUnitGunship) PlaySoundAt(X, Y, kSoundGunship);
     Roll = uint8_t(Random(10));
     RollTick = GetTickCount();
     if (Roll <= 2) {
@@ -182,19 +179,11 @@ void TEnemyShip::DoFrame(platform::Surface* surface, uint8_t slot) {
     if (fire) Gun->Fire(FacingLeft, surface);
   }
 
-  if (HitPoints <= 0) {
-    const int hit = game.FirstFreeHit();
-    if (hit < 0) return;  // waits, still on screen, for a free effect slot
-    PlaySoundAt(X, Y, 6);
-    game.Hits[hit] = new THit(kHitExplosion, uint8_t(hit), X, Y);
-    game.Score += kUnitKinds[Kind].HitPoints;
-    game.Kills = uint16_t(game.Kills + 1);
-    TEnemyShip** home = nullptr;
-    if (slot < 10 && engine.Enemies[slot] == this) home = &engine.Enemies[slot];
-    if (slot < 5 && engine.Allies[slot] == this) home = &engine.Allies[slot];
-    if (home) {
-      *home = nullptr;
-      delete this;
-    }
-  }
+  if (HitPoints > 0) return false;
+  // Without a free effect slot the unit waits, still on screen.
+  if (!game.SpawnHit(kHitExplosion, X, Y)) return false;
+  PlaySoundAt(X, Y, kSoundExplosion);
+  game.Score += kUnitKinds[Kind].HitPoints;
+  game.Kills = uint16_t(game.Kills + 1);
+  return true;
 }

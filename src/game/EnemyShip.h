@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/Surface.h"
 #include "platform/Types.h"
@@ -38,7 +39,7 @@ class TEnemyShip {
  public:
   // A new unit of the kind, placed at its entry side. Null when a sea or land unit finds
   // no place to stand at its entry column within kMaxPlacementDraws draws.
-  static TEnemyShip* Create(uint8_t kind);
+  static std::unique_ptr<TEnemyShip> Create(uint8_t kind);
   // Frees the gun and with it the projectiles still in flight.
   ~TEnemyShip();
   TEnemyShip(const TEnemyShip&) = delete;
@@ -50,10 +51,10 @@ class TEnemyShip {
   // Whether the unit's box at (x, y) is allowed: a sea ship's box meets no land piece, a
   // land unit's box meets no water, the top lies in 72..482, the left in -w - 1..801.
   bool CanStandAt(int16_t x, int16_t y) const;
-  // One frame: roll, move, draw, fire; a unit without hit points is destroyed (scored,
-  // freed and its slot emptied - the object is gone when this returns) as soon as an
-  // effect slot is free.
-  void DoFrame(platform::Surface* surface, uint8_t slot);
+  // One frame: roll, move, draw, fire; a unit without hit points is destroyed as soon as an
+  // effect slot is free: its explosion starts, it is scored and DoFrame returns true (its
+  // slot is to be emptied).
+  bool DoFrame(platform::Surface* surface);
 
   int16_t X = 0, Y = 0;     // top-left corner
   uint8_t Roll = 0;         // behaviour roll 0..9: 0..2 stop, turn the gun and fire
@@ -64,7 +65,7 @@ class TEnemyShip {
   bool OnWater = false;     // sea ships: may not touch land
   bool Airborne = false;    // aircraft: not placed, moved straight
   int32_t HitPoints = 0;
-  TGunner* Gun = nullptr;   // owned
+  std::unique_ptr<TGunner> Gun;
   uint32_t Now = 0;
   uint32_t RollTick = 0;
 

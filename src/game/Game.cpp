@@ -13,6 +13,7 @@
 #include "game/Map.h"
 #include "game/MyShip.h"
 #include "game/Random.h"
+#include "game/Slots.h"
 #include "gfx/DXCtrl.h"
 #include "gfx/Graphics.h"
 #include "gfx/PackSizes.h"
@@ -63,25 +64,19 @@ constexpr TEnemyMix kEnemyMixes[10] = {
 TGame::TGame() : PhaseStart(GetTickCount()) {
   GameHost.ShowCursor(false);
   SeedRandomFromClock();
-  Map = new TMap;
-  Engine = new TEnemyEngine;
-  Ship = new TMyShip;
-  HealthBar = new TDDProgress(442, 35, Health);
+  Map = std::make_unique<TMap>();
+  Engine = std::make_unique<TEnemyEngine>();
+  Ship = std::make_unique<TMyShip>();
+  HealthBar = std::make_unique<TDDProgress>(442, 35, Health);
 }
 
 TGame::~TGame() {
-  delete Engine;
-  delete Ship;
-  delete Map;
-  for (THit*& hit : Hits) {
-    delete hit;
-    hit = nullptr;
-  }
-  for (TBonus*& bonus : Bonuses) {
-    delete bonus;
-    bonus = nullptr;
-  }
-  delete HealthBar;
+  Engine.reset();
+  Ship.reset();
+  Map.reset();
+  for (std::unique_ptr<THit>& hit : Hits) hit.reset();
+  for (std::unique_ptr<TBonus>& bonus : Bonuses) bonus.reset();
+  HealthBar.reset();
 }
 
 bool TGame::IsLand(int16_t x, int16_t y) const { return !Map->Water.ContainsPoint(x, y); }
@@ -108,10 +103,13 @@ uint8_t TGame::ChooseEnemyKind() {
   return kind;
 }
 
-int TGame::FirstFreeHit() const {
-  for (int i = 0; i < 20; ++i)
-    if (!Hits[i]) return i;
-  return -1;
+bool TGame::SpawnHit(uint8_t kind, int16_t x, int16_t y) {
+  for (std::unique_ptr<THit>& hit : Hits) {
+    if (hit) continue;
+    hit = std::make_unique<THit>(kind, x, y);
+    return true;
+  }
+  return false;
 }
 
 void TGame::TakeDamage(int damage) { Health = int8_t(std::max(-128, Health - damage)); }
@@ -123,11 +121,11 @@ void TGame::DoFrame(platform::Surface* surface) {
   GameHost.ReadGameInput(Keys, Mouse);
   GameHost.KeepPointerInWindow();
   switch (Phase) {
-    case -2: LevelSetup(surface); break;
-    case -1: SailIn(surface); break;
-    case 0: Banner(surface); break;
-    case 1: Play(surface); break;
-    case 3: GameOver(surface); break;
+    case kPhaseLevelSetup: LevelSetup(surface); break;
+    case kPhaseSailIn: SailIn(surface); break;
+    case kPhaseBanner: Banner(surface); break;
+    case kPhasePlaying: Play(surface); break;
+    case kPhaseGameOver: GameOver(surface); break;
     default: break;
   }
 }
@@ -140,9 +138,9 @@ void TGame::LevelSetup(platform::Surface* surface) {
   else
     DrawTopPanel(surface);
   // Effects left over from a death or a won level play one after another.
-  for (THit* hit : Hits) {
+  for (std::unique_ptr<THit>& hit : Hits) {
     if (!hit) continue;
-    hit->DoFrame(surface);
+    RunSlot(hit, surface);
     return;
   }
   // The last ship's explosions have played out: no other ship sails in.
@@ -155,7 +153,7 @@ void TGame::LevelSetup(platform::Surface* surface) {
   Engine->Active = true;
   Ship->FacingLeft = false;
   Ship->X = 0;
-  Phase = -1;
+  Phase = kPhaseSailIn;
 }
 
 void TGame::SailIn(platform::Surface* surface) {
@@ -165,7 +163,7 @@ void TGame::SailIn(platform::Surface* surface) {
   Ship->X = int16_t(Ship->X + 5);
   DrawBanner(surface);
   if (Ship->X > 310) {
-    Phase = 0;
+    Phase = kPhaseBanner;
     PhaseStart = GetTickCount();
   }
 }
@@ -176,7 +174,7 @@ void TGame::Banner(platform::Surface* surface) {
   Ship->DoFrame(surface);
   DrawTopPanel(surface);
   DrawBanner(surface);
-  if (Now - PhaseStart > kBannerMs) Phase = 1;
+  if (Now - PhaseStart > kBannerMs) Phase = kPhasePlaying;
   Engine->Active = true;
 }
 
@@ -185,7 +183,7 @@ void TGame::Play(platform::Surface* surface) {
     // Past level 255 the last level is played again.
     if (Level < 255) ++Level;
     Kills = 0;
-    Phase = -2;
+    Phase = kPhaseLevelSetup;
   }
   Now = GetTickCount();
   if (Now - FreezeStart > kFreezeMs) Engine->Active = true;
@@ -196,13 +194,13 @@ void TGame::Play(platform::Surface* surface) {
   DrawTopPanel(surface);
   DrawHud(surface);
   // A ship lost in this frame has set the level setup, which plays its explosions first.
-  if (Lives == 0 && Phase == 1) BeginGameOver();
+  if (Lives == 0 && Phase == kPhasePlaying) BeginGameOver();
 }
 
 void TGame::BeginGameOver() {
   StopTune();
-  Phase = 3;
-  PlaySound(2);
+  Phase = kPhaseGameOver;
+  PlaySound(kSoundGameLost);
   PhaseStart = GetTickCount();
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/Input.h"
 #include "platform/Surface.h"
@@ -24,6 +25,15 @@ class TEnemyEngine;
 class THit;
 class TBonus;
 class TDDProgress;
+
+// The phases of a game, the values of TGame::Phase.
+enum TGamePhase : int8_t {
+  kPhaseLevelSetup = -2,  // remaining effects play, then the level is laid out
+  kPhaseSailIn = -1,      // the ship enters from the left
+  kPhaseBanner = 0,       // the level banner for 2000 ms
+  kPhasePlaying = 1,      // the player plays
+  kPhaseGameOver = 3,     // "Game Over" for 4000 ms, then the menus
+};
 
 // The highest enemy slot in use: min(Level, 9), set by each map layout.
 extern uint8_t MaxEnemyIndex;
@@ -49,8 +59,9 @@ class TGame {
   // from there on.
   uint8_t RollEnemyKind(uint8_t a, uint8_t b);
 
-  // The first empty effect slot, -1 when all 20 are busy.
-  int FirstFreeHit() const;
+  // Starts an effect of the kind with its top-left corner at (x, y) in the first empty
+  // effect slot. False, and nothing is created, when all 20 are busy.
+  bool SpawnHit(uint8_t kind, int16_t x, int16_t y);
   // The top panel with the game's standing (lives, level, score) and no weapons: shown
   // at the end of a game and behind the name entry and the sending of the result.
   void DrawFinalPanel(platform::Surface* surface) const;
@@ -60,16 +71,16 @@ class TGame {
   void TakeDamage(int damage);
 
   uint8_t Level = 1;                 // current level
-  TMyShip* Ship = nullptr;           // the player ship, owned
-  TMap* Map = nullptr;               // the map, owned
-  TEnemyEngine* Engine = nullptr;    // the unit manager, owned
+  std::unique_ptr<TMyShip> Ship;     // the player ship
+  std::unique_ptr<TMap> Map;         // the map
+  std::unique_ptr<TEnemyEngine> Engine;  // the unit manager
   uint16_t Kills = 0;                // units destroyed in the current level
   int32_t Score = 0;
   uint16_t Ammo[5] = {};             // ammunition of weapons 0..4
-  TDDProgress* HealthBar = nullptr;  // health bar at (442, 35), owned
-  THit* Hits[20] = {};               // hit and explosion effects; empty slots are null
-  TBonus* Bonuses[4] = {};           // bonuses lying at the bottom of the screen
-  int8_t Phase = -2;                 // -2, -1, 0, 1 or 3
+  std::unique_ptr<TDDProgress> HealthBar;  // health bar at (442, 35)
+  std::unique_ptr<THit> Hits[20];          // hit and explosion effects; empty slots are null
+  std::unique_ptr<TBonus> Bonuses[4];      // bonuses lying at the bottom of the screen
+  int8_t Phase = kPhaseLevelSetup;   // a TGamePhase
   uint32_t Now = 0;                  // tick read in the current phase step
   uint32_t PhaseStart = 0;           // tick at which the banner or game-over phase began
   uint32_t FreezeStart = 0;          // tick at which the freeze bonus was taken

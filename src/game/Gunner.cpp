@@ -61,7 +61,7 @@ int16_t Round16(double v) { return int16_t(std::lrint(v)); }
 
 // Effect of a hit by a projectile of the given kind.
 uint8_t HitEffectFor(uint8_t shotKind) {
-  if (shotKind == 2) return kHitHeavy;
+  if (shotKind == kHeavyShot) return kHitHeavy;
   if (shotKind == kBombShot) return kHitExplosion;
   return kHitSmall;
 }
@@ -75,30 +75,23 @@ TGunner::TGunner(uint8_t kind, uint8_t weapon, int16_t& ownerX, int16_t& ownerY,
       ImageH(imageH), Kind(uint8_t(std::min<int>(kind, 9))), Weapon(weapon), MountX(mountX),
       MountY(mountY), MountXLeft(mountXLeft), Friendly(friendly) {}
 
-TGunner* TGunner::OnMount(uint8_t kind, uint8_t weapon, int16_t& ownerX, int16_t& ownerY,
-                          int mount, double minAngle, double maxAngle, bool friendly) {
+std::unique_ptr<TGunner> TGunner::OnMount(uint8_t kind, uint8_t weapon, int16_t& ownerX,
+                                          int16_t& ownerY, int mount, double minAngle,
+                                          double maxAngle, bool friendly) {
   const TGunMount& m = kGunMounts[mount];
   const TGunKind& k = kGunKinds[std::min<int>(kind, 9)];
-  return new TGunner(kind, weapon, ownerX, ownerY, m.X, m.Y, m.XLeft, k.W, k.H, minAngle,
-                     maxAngle, friendly);
+  return std::make_unique<TGunner>(kind, weapon, ownerX, ownerY, m.X, m.Y, m.XLeft, k.W, k.H,
+                                   minAngle, maxAngle, friendly);
 }
 
-TGunner::~TGunner() {
-  for (TPulya*& p : Shots) {
-    delete p;
-    p = nullptr;
-  }
-}
+TGunner::~TGunner() = default;
 
-void TGunner::FreeShot(int slot) {
-  delete Shots[slot];
-  Shots[slot] = nullptr;
-}
+void TGunner::FreeShot(int slot) { Shots[slot].reset(); }
 
 bool TGunner::AddShot(uint8_t kind, double angle, int16_t x, int16_t y) {
-  for (TPulya*& p : Shots) {
+  for (std::unique_ptr<TPulya>& p : Shots) {
     if (p) continue;
-    p = new TPulya(kind, angle, x, y);
+    p = std::make_unique<TPulya>(kind, angle, x, y);
     return true;
   }
   return false;
@@ -139,42 +132,42 @@ bool TGunner::Fire(bool facingLeft, platform::Surface* surface) {
 
   switch (Weapon) {
     case kWeaponRounds:
-      if (AddShot(0, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, 3);
+      if (AddShot(kRoundShot, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShot);
       break;
     case kWeaponShell:
-      if (AddShot(1, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, 4);
+      if (AddShot(kShellShot, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
       break;
     case kWeaponShellPair: {
       // The second shell leaves from a muzzle turned 0.2 radian further, on the same course.
       const double c2 = std::cos(Angle + 0.2 + kHalfPi), s2 = std::sin(Angle + 0.2 + kHalfPi);
       const int16_t x2 = int16_t(bx - k.Correction.X + std::lrint(c2 * k.Barrel));
       const int16_t y2 = int16_t(by - k.Correction.Y + std::lrint(s2 * k.Barrel));
-      if (AddShot(1, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, 4);
-      AddShot(1, Angle, x2, y2);
+      if (AddShot(kShellShot, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
+      AddShot(kShellShot, Angle, x2, y2);
       break;
     }
     case kWeaponHeavy:
-      if (AddShot(2, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, 4);
+      if (AddShot(kHeavyShot, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
       break;
     case kWeaponHeavyFan:
-      if (AddShot(2, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, 4);
-      AddShot(2, Angle - 0.5, MuzzleX, MuzzleY);
-      AddShot(2, Angle + 0.5, MuzzleX, MuzzleY);
+      if (AddShot(kHeavyShot, Angle, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundShell);
+      AddShot(kHeavyShot, Angle - 0.5, MuzzleX, MuzzleY);
+      AddShot(kHeavyShot, Angle + 0.5, MuzzleX, MuzzleY);
       break;
     case kWeaponBomb:
-      if (AddShot(kBombShot, 0, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, 5);
+      if (AddShot(kBombShot, 0, MuzzleX, MuzzleY)) PlaySoundAt(MuzzleX, MuzzleY, kSoundBomb);
       break;
     case kWeaponBonus:
       for (int i = 0; i < 4; ++i) {
         if (Game->Bonuses[i]) continue;
-        Game->Bonuses[i] = new TBonus(uint8_t(i), MuzzleX);
+        Game->Bonuses[i] = std::make_unique<TBonus>(MuzzleX);
         break;
       }
       break;
     case kWeaponBombPair:
       AddShot(kBombShot, 0, int16_t(MuzzleX - 50), int16_t(MuzzleY - 80));
       if (AddShot(kBombShot, 0, int16_t(MuzzleX - 150), int16_t(MuzzleY - 80)))
-        PlaySoundAt(MuzzleX, MuzzleY, 5);
+        PlaySoundAt(MuzzleX, MuzzleY, kSoundBomb);
       break;
   }
   LastShot = GetTickCount();
@@ -182,7 +175,7 @@ bool TGunner::Fire(bool facingLeft, platform::Surface* surface) {
 }
 
 void TGunner::TestShot(int slot) {
-  TPulya* p = Shots[slot];
+  const TPulya* p = Shots[slot].get();
   if (!p) return;
   if (p->Y < 72 || p->Y > 598 || p->X < -5 || p->X > 802) {
     FreeShot(slot);
@@ -196,31 +189,25 @@ void TGunner::TestShot(int slot) {
   if (Friendly) {
     const int last = std::min<int>(MaxEnemyIndex, 9);
     for (int i = 0; i <= last && Shots[slot]; ++i) {
-      TEnemyShip* e = g.Engine->Enemies[i];
+      TEnemyShip* e = g.Engine->Enemies[i].get();
       if (!e || e->Kind >= kUnitSupplyCarrier || !IsInsideRect(e->GetRect(), px, py)) continue;
-      const int h = g.FirstFreeHit();
-      if (h < 0) continue;  // no effect slot: the hit is not taken and the shot flies on
-      g.Hits[h] = new THit(effect, uint8_t(h), e->X, e->Y);
+      // No effect slot: the hit is not taken and the shot flies on.
+      if (!g.SpawnHit(effect, e->X, e->Y)) continue;
       e->HitPoints -= damage;
       FreeShot(slot);
     }
   }
 
   if (!Friendly && Shots[slot] && IsInsideRect(g.Ship->GetRect(), px, py)) {
-    const int h = g.FirstFreeHit();
-    if (h >= 0) {
-      g.Hits[h] = new THit(effect, uint8_t(h), px, py);
+    if (g.SpawnHit(effect, px, py)) {
       g.TakeDamage(damage);
       FreeShot(slot);
     }
   }
 
   if (Shots[slot] && Shots[slot]->Spin > 1.0f) {
-    const int h = g.FirstFreeHit();
-    if (h >= 0) {  // otherwise the bomb bursts at a later test
-      const int16_t ex = int16_t(px - 24), ey = int16_t(py - 64);
-      g.Hits[h] = new THit(g.IsLand(ex, ey) ? kHitDirt : kHitSplash, uint8_t(h), ex, ey);
-      FreeShot(slot);
-    }
+    // Without a free effect slot the bomb bursts at a later test.
+    const int16_t ex = int16_t(px - 24), ey = int16_t(py - 64);
+    if (g.SpawnHit(g.IsLand(ex, ey) ? kHitDirt : kHitSplash, ex, ey)) FreeShot(slot);
   }
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/Surface.h"
 #include "platform/Types.h"
@@ -54,8 +55,9 @@ class TGunner {
           uint8_t mountY, int16_t mountXLeft, uint8_t imageW, uint8_t imageH, double minAngle,
           double maxAngle, bool friendly);
   // A gun of the given kind on mount slot `mount`, with the kind's picture size.
-  static TGunner* OnMount(uint8_t kind, uint8_t weapon, int16_t& ownerX, int16_t& ownerY,
-                          int mount, double minAngle, double maxAngle, bool friendly);
+  static std::unique_ptr<TGunner> OnMount(uint8_t kind, uint8_t weapon, int16_t& ownerX,
+                                          int16_t& ownerY, int mount, double minAngle,
+                                          double maxAngle, bool friendly);
   // Frees the projectiles still in flight.
   ~TGunner();
   TGunner(const TGunner&) = delete;
@@ -84,7 +86,7 @@ class TGunner {
   uint8_t Weapon;
   uint8_t MountX, MountY;
   int16_t MountXLeft;
-  TPulya* Shots[kShotSlots] = {};
+  std::unique_ptr<TPulya> Shots[kShotSlots];
   bool Friendly;
   uint32_t Now = 0;
   uint32_t LastShot = 0;

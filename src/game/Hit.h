@@ -1,5 +1,5 @@
 // A hit or explosion effect: 15 frames of 64 x 64 pixels, at least 31 ms apart, played in
-// one of the game's 20 effect slots, which it empties when it ends.
+// one of the game's 20 effect slots (TGame::SpawnHit), which its owner empties when it ends.
 #pragma once
 
 #include <cstdint>
@@ -17,15 +17,14 @@ enum : uint8_t {
 
 class THit {
  public:
-  THit(uint8_t kind, uint8_t slot, int16_t x, int16_t y) : Kind(kind), Slot(slot), X(x), Y(y) {}
+  THit(uint8_t kind, int16_t x, int16_t y) : Kind(kind), X(x), Y(y) {}
   // Steps the frame when more than 30 ms have passed since the last step and draws the
-  // frame it started with; after the 15th step the effect frees itself and empties its
-  // slot of Game->Hits (the object is gone when this returns).
-  void DoFrame(platform::Surface* surface);
+  // frame it started with; after the 15th step it draws nothing and returns true: the
+  // effect is finished and its slot is to be emptied.
+  bool DoFrame(platform::Surface* surface);
 
   uint8_t Kind;
   uint8_t Frame = 0;
-  uint8_t Slot;
   int16_t X, Y;            // top-left corner of the picture
   uint32_t Now = 0;
   uint32_t FrameTick = 0;  // 0: the first call steps at once

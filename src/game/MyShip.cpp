@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "game/Gunner.h"
 #include "game/Hit.h"
+#include "game/Slots.h"
 #include "gfx/Graphics.h"
 #include "gfx/PackSizes.h"
 #include "gfx/Sprites.h"
@@ -28,12 +29,7 @@ TMyShip::TMyShip() {
     Guns[i] = TGunner::OnMount(uint8_t(i), weapons[i], X, Y, i, kPlayerGunMin, kPlayerGunMax, true);
 }
 
-TMyShip::~TMyShip() {
-  for (TGunner*& g : Guns) {
-    delete g;
-    g = nullptr;
-  }
-}
+TMyShip::~TMyShip() = default;
 
 int TMyShip::ActiveGun() const {
   switch (Game->Weapon) {
@@ -50,7 +46,7 @@ void TMyShip::DoFrame(platform::Surface* surface) {
   const int a = ActiveGun();
   Guns[a]->Weapon = game.Weapon;
 
-  if (game.Phase == 1) {
+  if (game.Phase == kPhasePlaying) {
     const uint8_t* keys = game.Keys;
     const platform::MouseState& mouse = game.Mouse;
     // Independent tests: opposite inputs in one frame cancel.
@@ -63,8 +59,7 @@ void TMyShip::DoFrame(platform::Surface* surface) {
     if (mouse.Y < 0 || keys[DIK_DOWN] == kPressed) Guns[a]->Angle -= kTurnStep;
   }
 
-  for (TBonus* bonus : game.Bonuses)
-    if (bonus) bonus->DoFrame(surface);
+  for (std::unique_ptr<TBonus>& bonus : game.Bonuses) RunSlot(bonus, surface);
 
   // Resting guns drift back to 3.15 and stay within a step of it.
   for (int i = 0; i < 3; ++i) {
@@ -87,29 +82,24 @@ void TMyShip::DoFrame(platform::Surface* surface) {
   DrawSprite(FacingLeft ? GameImages[kPackPlayerShip] : MirroredImages[kPackPlayerShip], surface,
              frame, X, kShipY);
 
-  for (TGunner* gun : Guns) gun->DoFrame(surface, FacingLeft);
+  for (std::unique_ptr<TGunner>& gun : Guns) gun->DoFrame(surface, FacingLeft);
 
   const bool trigger = game.Keys[DIK_RCONTROL] == kPressed || game.Mouse.Buttons[0] == kPressed;
-  if (trigger && game.Phase == 1 && game.Weapon < 5 && game.Ammo[game.Weapon] > 0) {
+  if (trigger && game.Phase == kPhasePlaying && game.Weapon < 5 && game.Ammo[game.Weapon] > 0) {
     if (Guns[a]->Fire(FacingLeft, surface)) --game.Ammo[game.Weapon];
   }
 
   if (game.Health <= 0) {
     // The effects still playing give way to the three explosions, which the level setup
     // then plays one after another.
-    for (THit*& hit : game.Hits) {
-      delete hit;
-      hit = nullptr;
-    }
+    for (std::unique_ptr<THit>& hit : game.Hits) hit.reset();
     for (int n = 0; n < 3; ++n) {
-      const int slot = game.FirstFreeHit();
-      if (slot < 0) break;
-      PlaySoundAt(X, Y, 6);
-      game.Hits[slot] = new THit(kHitExplosion, uint8_t(slot), int16_t(X + kDeathOffsets[n]), Y);
+      if (!game.SpawnHit(kHitExplosion, int16_t(X + kDeathOffsets[n]), Y)) break;
+      PlaySoundAt(X, Y, kSoundExplosion);
     }
     // A life is lost only while one is left; the game ends at the next playing frame.
     if (game.Lives > 0) --game.Lives;
     game.Health = 100;
-    game.Phase = -2;
+    game.Phase = kPhaseLevelSetup;
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/ScanCodes.h"
 #include "platform/Surface.h"
@@ -37,7 +38,7 @@ class TMyShip {
   // Selects the left-facing picture and gun mounts. Only ever cleared: the ship faces
   // right for the whole game.
   bool FacingLeft = false;
-  TGunner* Guns[3] = {};
+  std::unique_ptr<TGunner> Guns[3];
   uint32_t Now = 0;
   uint32_t FrameTick = 0;
 };

@@ -7,6 +7,14 @@
 #include "platform/Surface.h"
 #include "platform/Types.h"
 
+// Projectile kinds (TPulya::Kind) and the weapons that fire them.
+enum : uint8_t {
+  kRoundShot = 0,  // a light round: weapon 0
+  kShellShot = 1,  // a shell: weapons 1 and 2
+  kHeavyShot = 2,  // a heavy shell: weapons 3 and 4
+  kBombShot = 3,   // a bomb, which does not move and bursts: weapons 5 and 7
+};
+
 // Projectile kinds 0..3: damage, picture size and rotation centre (the picture is pack
 // image 36 + kind).
 struct TShotKind {
@@ -15,7 +23,6 @@ struct TShotKind {
   TPoint Centre;
 };
 extern const TShotKind kShotKinds[4];
-constexpr uint8_t kBombShot = 3;
 constexpr float kShotSpeed = 20;  // pixels per frame of the moving kinds
 
 class TPulya {

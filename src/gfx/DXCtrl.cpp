@@ -21,7 +21,6 @@ TDDEdit* NameEdit = nullptr;
 
 namespace {
 
-constexpr int kClickSound = 0;
 constexpr int kBarImage = kPackHealthFill;  // GameImages slot k is pack image k
 constexpr int kMaxNameLength = 10;
 
@@ -37,7 +36,7 @@ bool MouseDriven() { return WidgetHost.PointerDrivesHighlight(); }
 
 bool PointerIn(const TRect& r) { return IsInside(r.Left, r.Top, r.Right, r.Bottom, MouseX, MouseY); }
 
-void Click() { PlaySound(kClickSound); }
+void Click() { PlaySound(kSoundClick); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "app/ScreenState.h"
 #include "audio/Music.h"
 #include "game/Game.h"
 #include "gfx/DXCtrl.h"
@@ -113,10 +114,13 @@ TEST_F(CloseRequest, RefusedDuringPlayAndItsDialogsElseAsksToExit) {
   struct Case {
     int32_t state;
     bool refuses;
-  } cases[] = {{0, true},   {100, false}, {1, false},  {2, true},   {3, false},  {4, false},
-               {5, false},  {51, false},  {52, false}, {53, false}, {54, false}, {55, false},
-               {7, false},  {8, false},   {33, true},  {34, true},  {35, true},  {36, false},
-               {38, false}, {39, false}};
+  } cases[] = {{gsIntroDrop, true},    {gsIntroSplit, false},   {gsMainMenu, false},
+               {gsPlaying, true},      {gsOptions, false},      {gsHighScores, false},
+               {gsHelp1, false},       {gsHelp2, false},        {gsHelp3, false},
+               {gsHelp4, false},       {gsHelp5, false},        {gsHelp6, false},
+               {gsExitConfirm, false}, {gsClearConfirm, false}, {gsPaused, true},
+               {gsEnterName, true},    {gsSendAsk, true},       {gsQuitGameConfirm, false},
+               {gsSendFailed, false},  {gsSending, false}};
   for (bool allow : {false, true}) {
     for (const Case& c : cases) {
       ScreenState = c.state;
@@ -128,17 +132,17 @@ TEST_F(CloseRequest, RefusedDuringPlayAndItsDialogsElseAsksToExit) {
         EXPECT_EQ(ScreenState, c.state) << "state " << c.state;
       } else {
         EXPECT_EQ(canClose, allow) << "state " << c.state;
-        EXPECT_EQ(ScreenState, 7) << "state " << c.state;
+        EXPECT_EQ(ScreenState, gsExitConfirm) << "state " << c.state;
       }
     }
   }
 }
 
 TEST_F(CloseRequest, TheWindowClosesOnlyWhenTheExitIsAllowed) {
-  ScreenState = 1;
+  ScreenState = gsMainMenu;
   form->Dispatch({platform::EventType::CloseRequest});
   EXPECT_FALSE(form->Terminated);
-  EXPECT_EQ(ScreenState, 7);
+  EXPECT_EQ(ScreenState, gsExitConfirm);
   AllowClose = true;
   form->Dispatch({platform::EventType::CloseRequest});
   EXPECT_TRUE(form->Terminated);
@@ -245,19 +249,19 @@ TEST_F(WindowEvents, AWindowedDeactivationArmsTheSkipAndRestoreMovesTheWindowBac
 TEST_F(WindowEvents, AModeSwitchKeepsTheGameAndGivesFreshSurfaces) {
   Game = new TGame;
   TGame* const game = Game;
-  ScreenState = 2;
+  ScreenState = gsPlaying;
   const platform::Surface* snapshot = form->FSnapshot.get();
   const platform::Surface* back = form->FBackSurface.get();
 
   form->SetWindowed(false);
-  EXPECT_EQ(ScreenState, 2);
+  EXPECT_EQ(ScreenState, gsPlaying);
   EXPECT_EQ(Game, game);
   EXPECT_NE(form->FSnapshot.get(), snapshot);
   EXPECT_NE(form->FBackSurface.get(), back);
   EXPECT_FALSE(window->Sizeable()) << "no border in full screen";
 
   form->SetWindowed(true);
-  EXPECT_EQ(ScreenState, 2);
+  EXPECT_EQ(ScreenState, gsPlaying);
   EXPECT_EQ(Game, game);
   EXPECT_TRUE(window->Sizeable());
   EXPECT_FALSE(window->IsFullscreen());
@@ -369,7 +373,7 @@ TEST(MessageLoop, ItEndsWhenTheWindowClosesOrWithOneLineOnAnError) {
     auto form = std::make_unique<TForm1>(window);
     Form1 = form.get();
     form->FormCreate();
-    ScreenState = 1;
+    ScreenState = gsMainMenu;
     const std::vector<uint8_t> saved = FileBytes(SettingsFileName);
     ASSERT_EQ(saved.size(), 144u) << "the first start writes the default file";
     Options.MusicOn = !Options.MusicOn;  // a change in memory that a save would write

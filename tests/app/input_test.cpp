@@ -33,66 +33,86 @@ TEST_F(Keyboard, EachScreenTakesItsKeys) {
   };
   const Case cases[] = {
       {"intro: the first key goes on, the rest are dropped",
-       0,
+       gsIntroDrop,
        [] { MainMenuButtons->SetSelected(0); },
        {DIK_DOWN, DIK_DOWN, DIK_RETURN},
-       1,
+       gsMainMenu,
        [] { EXPECT_EQ(MainMenuButtons->ItemIndex, 0); }},
       {"main menu: down twice",
-       1,
+       gsMainMenu,
        [] { MainMenuButtons->SetSelected(0); },
        {DIK_DOWN, DIK_DOWN},
-       1,
+       gsMainMenu,
        [] { EXPECT_EQ(MainMenuButtons->ItemIndex, 2); }},
       {"main menu: up from the first wraps",
-       1,
+       gsMainMenu,
        [] { MainMenuButtons->SetSelected(0); },
        {DIK_UP},
-       1,
+       gsMainMenu,
        [] { EXPECT_EQ(MainMenuButtons->ItemIndex, 5); }},
       {"main menu: right then enter opens the options",
-       1,
+       gsMainMenu,
        [] { MainMenuButtons->SetSelected(0); },
        {DIK_RIGHT, DIK_RETURN},
-       3,
+       gsOptions,
        nullptr},
       {"main menu: space presses too",
-       1,
+       gsMainMenu,
        [] { MainMenuButtons->SetSelected(3); },
        {DIK_SPACE},
-       5,
+       gsHelp1,
        nullptr},
-      {"main menu: esc asks to exit", 1, nullptr, {DIK_ESCAPE}, 7, nullptr},
-      {"main menu: keypad enter is not enter", 1, nullptr, {DIK_NUMPADENTER}, 1, nullptr},
+      {"main menu: esc asks to exit", gsMainMenu, nullptr, {DIK_ESCAPE}, gsExitConfirm, nullptr},
+      {"main menu: keypad enter is not enter",
+       gsMainMenu,
+       nullptr,
+       {DIK_NUMPADENTER},
+       gsMainMenu,
+       nullptr},
 
-      {"game: P pauses and drops the rest", 2, game(1), {DIK_P, DIK_ESCAPE}, 33, nullptr},
-      {"game: P pauses in any phase", 2, game(-1), {DIK_P}, 33, nullptr},
-      {"game: esc asks to quit while playing", 2, game(1), {DIK_ESCAPE}, 36, nullptr},
-      {"game: esc does nothing in the banner", 2, game(0), {DIK_ESCAPE}, 2, nullptr},
+      {"game: P pauses and drops the rest",
+       gsPlaying,
+       game(1),
+       {DIK_P, DIK_ESCAPE},
+       gsPaused,
+       nullptr},
+      {"game: P pauses in any phase", gsPlaying, game(-1), {DIK_P}, gsPaused, nullptr},
+      {"game: esc asks to quit while playing",
+       gsPlaying,
+       game(1),
+       {DIK_ESCAPE},
+       gsQuitGameConfirm,
+       nullptr},
+      {"game: esc does nothing in the banner",
+       gsPlaying,
+       game(0),
+       {DIK_ESCAPE},
+       gsPlaying,
+       nullptr},
       {"game: space changes the weapon once per poll",
-       2,
+       gsPlaying,
        game(1),
        {DIK_SPACE, DIK_SPACE},
-       2,
+       gsPlaying,
        [] { EXPECT_EQ(Game->Weapon, 1); }},
       {"game: space outside play changes nothing",
-       2,
+       gsPlaying,
        game(-2),
        {DIK_SPACE},
-       2,
+       gsPlaying,
        [] { EXPECT_EQ(Game->Weapon, 0); }},
 
       {"pause: only P and esc resume",
-       33,
+       gsPaused,
        nullptr,
        {DIK_SPACE, DIK_RETURN, DIK_Y, DIK_LEFT},
-       33,
+       gsPaused,
        nullptr},
-      {"pause: P resumes", 33, nullptr, {DIK_P}, 2, nullptr},
-      {"pause: esc resumes", 33, nullptr, {DIK_ESCAPE}, 2, nullptr},
+      {"pause: P resumes", gsPaused, nullptr, {DIK_P}, gsPlaying, nullptr},
+      {"pause: esc resumes", gsPaused, nullptr, {DIK_ESCAPE}, gsPlaying, nullptr},
 
       {"name entry: letters, erase, nothing for others, then ok",
-       34,
+       gsEnterName,
        [] {
          NameEdit->Text.clear();
          NameEdit->TextLength = 0;
@@ -100,69 +120,94 @@ TEST_F(Keyboard, EachScreenTakesItsKeys) {
          Game->Score = 3000;
        },
        {DIK_H, DIK_I, DIK_BACK, DIK_Y, DIK_N, DIK_TAB, DIK_3, DIK_RETURN},
-       35,
+       gsSendAsk,
        [] {
          EXPECT_EQ(NameEdit->Text, "HYN");
          EXPECT_EQ(HiScoreTable[0].Name, "HYN");
        }},
-      {"name entry: right then space cancels", 34, nullptr, {DIK_RIGHT, DIK_SPACE}, 1, nullptr},
-      {"name entry: esc", 34, nullptr, {DIK_ESCAPE}, 1, nullptr},
+      {"name entry: right then space cancels",
+       gsEnterName,
+       nullptr,
+       {DIK_RIGHT, DIK_SPACE},
+       gsMainMenu,
+       nullptr},
+      {"name entry: esc", gsEnterName, nullptr, {DIK_ESCAPE}, gsMainMenu, nullptr},
 
-      {"send question: N", 35, nullptr, {DIK_N}, 1, nullptr},
-      {"send question: esc", 38, nullptr, {DIK_ESCAPE}, 1, nullptr},
-      {"send question: right then Y answers no", 35, nullptr, {DIK_RIGHT, DIK_Y}, 4, nullptr},
-      {"send question: left then enter sends", 35, nullptr, {DIK_LEFT, DIK_RETURN}, -1, nullptr},
+      {"send question: N", gsSendAsk, nullptr, {DIK_N}, gsMainMenu, nullptr},
+      {"send question: esc", gsSendFailed, nullptr, {DIK_ESCAPE}, gsMainMenu, nullptr},
+      {"send question: right then Y answers no",
+       gsSendAsk,
+       nullptr,
+       {DIK_RIGHT, DIK_Y},
+       gsHighScores,
+       nullptr},
+      {"send question: left then enter sends",
+       gsSendAsk,
+       nullptr,
+       {DIK_LEFT, DIK_RETURN},
+       -1,
+       nullptr},
 
-      {"quit game: N", 36, game(1), {DIK_N}, 2, [] { EXPECT_EQ(Game->Phase, 1); }},
-      {"quit game: esc", 36, game(1), {DIK_ESCAPE}, 2, [] { EXPECT_EQ(Game->Phase, 1); }},
+      {"quit game: N",
+       gsQuitGameConfirm,
+       game(1),
+       {DIK_N},
+       gsPlaying,
+       [] { EXPECT_EQ(Game->Phase, 1); }},
+      {"quit game: esc",
+       gsQuitGameConfirm,
+       game(1),
+       {DIK_ESCAPE},
+       gsPlaying,
+       [] { EXPECT_EQ(Game->Phase, 1); }},
       {"quit game: Y",
-       36,
+       gsQuitGameConfirm,
        [game] {
          game(1)();
          YesNoButtons->FirstSelected = true;
        },
        {DIK_Y},
-       2,
+       gsPlaying,
        [] { EXPECT_EQ(Game->Phase, 3); }},
 
       {"options: up from back reaches the field",
-       3,
+       gsOptions,
        [] { OptionButtons->Hover = 7; },
        {DIK_UP},
-       3,
+       gsOptions,
        [] { EXPECT_EQ(OptionButtons->Hover, 6); }},
       {"options: right on the music row turns it off",
-       3,
+       gsOptions,
        [] {
          OptionButtons->Hover = 2;
          Options.MusicOn = true;
        },
        {DIK_RIGHT},
-       3,
+       gsOptions,
        [] {
          EXPECT_EQ(OptionButtons->Hover, 3);
          EXPECT_FALSE(Options.MusicOn);
        }},
       {"options: left on the sound row turns it on",
-       3,
+       gsOptions,
        [] {
          OptionButtons->Hover = 5;
          SetSoundEnabled(false);
        },
        {DIK_LEFT},
-       3,
+       gsOptions,
        [] { EXPECT_TRUE(Options.SoundOn); }},
       {"options: left and right do nothing on the field",
-       3,
+       gsOptions,
        [] {
          OptionButtons->Hover = 6;
          OptionButtons->Edit->Editing = false;
        },
        {DIK_LEFT, DIK_RIGHT},
-       3,
+       gsOptions,
        [] { EXPECT_FALSE(OptionButtons->Edit->Editing); }},
       {"options: enter on the field starts typing",
-       3,
+       gsOptions,
        [] {
          OptionButtons->Hover = 6;
          OptionButtons->Edit->Editing = false;
@@ -170,60 +215,70 @@ TEST_F(Keyboard, EachScreenTakesItsKeys) {
          OptionButtons->Edit->TextLength = 0;
        },
        {DIK_A, DIK_RETURN, DIK_A, DIK_B, DIK_Y, DIK_N},
-       3,
+       gsOptions,
        [] { EXPECT_EQ(OptionButtons->Edit->Text, "ABYN"); }},
       {"options: enter on a row switches its choice",
-       3,
+       gsOptions,
        [] {
          OptionButtons->Hover = 4;
          SetSoundEnabled(true);
        },
        {DIK_RETURN},
-       3,
+       gsOptions,
        [] {
          EXPECT_EQ(OptionButtons->Hover, 5);
          EXPECT_FALSE(Options.SoundOn);
        }},
       {"options: esc goes back",
-       3,
+       gsOptions,
        [] { OptionButtons->Hover = 2; },
        {DIK_ESCAPE},
-       1,
+       gsMainMenu,
        [] { EXPECT_EQ(OptionButtons->Hover, 7); }},
 
-      {"scores: enter on clear", 4, [] { ScoreButtons->SetSelected(0); }, {DIK_RETURN}, 8, nullptr},
+      {"scores: enter on clear",
+       gsHighScores,
+       [] { ScoreButtons->SetSelected(0); },
+       {DIK_RETURN},
+       gsClearConfirm,
+       nullptr},
       {"scores: up to back",
-       4,
+       gsHighScores,
        [] { ScoreButtons->SetSelected(0); },
        {DIK_UP, DIK_SPACE},
-       1,
+       gsMainMenu,
        nullptr},
-      {"scores: esc", 4, nullptr, {DIK_ESCAPE}, 1, nullptr},
-      {"help: next page", 5, [] { HelpButtons->SetSelected(1); }, {DIK_RETURN}, 51, nullptr},
-      {"help: esc", 54, nullptr, {DIK_ESCAPE}, 1, nullptr},
+      {"scores: esc", gsHighScores, nullptr, {DIK_ESCAPE}, gsMainMenu, nullptr},
+      {"help: next page",
+       gsHelp1,
+       [] { HelpButtons->SetSelected(1); },
+       {DIK_RETURN},
+       gsHelp2,
+       nullptr},
+      {"help: esc", gsHelp5, nullptr, {DIK_ESCAPE}, gsMainMenu, nullptr},
 
-      {"exit question: N", 7, nullptr, {DIK_N}, 1, nullptr},
-      {"exit question: esc", 7, nullptr, {DIK_ESCAPE}, 1, nullptr},
+      {"exit question: N", gsExitConfirm, nullptr, {DIK_N}, gsMainMenu, nullptr},
+      {"exit question: esc", gsExitConfirm, nullptr, {DIK_ESCAPE}, gsMainMenu, nullptr},
       {"exit question: right then Y answers no",
-       7,
+       gsExitConfirm,
        [] { YesNoButtons->FirstSelected = true; },
        {DIK_RIGHT, DIK_Y},
-       1,
+       gsMainMenu,
        nullptr},
-      {"clear question: esc", 8, nullptr, {DIK_ESCAPE}, 4, nullptr},
+      {"clear question: esc", gsClearConfirm, nullptr, {DIK_ESCAPE}, gsHighScores, nullptr},
       {"clear question: right then enter cancels",
-       8,
+       gsClearConfirm,
        [] { HiScoreTable[0].Name = "KEEP"; },
        {DIK_RIGHT, DIK_RETURN},
-       4,
+       gsHighScores,
        [] { EXPECT_EQ(HiScoreTable[0].Name, "KEEP"); }},
       {"clear question: left then enter clears",
-       8,
+       gsClearConfirm,
        nullptr,
        {DIK_LEFT, DIK_RETURN},
-       4,
+       gsHighScores,
        [] { EXPECT_EQ(HiScoreTable[0].Name, "Anonymous"); }},
-      {"sending: no keys", 39, nullptr, {DIK_ESCAPE, DIK_RETURN}, 39, nullptr},
+      {"sending: no keys", gsSending, nullptr, {DIK_ESCAPE, DIK_RETURN}, gsSending, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,7 +288,7 @@ TEST_F(Keyboard, EachScreenTakesItsKeys) {
     form->FMouseDriven = true;
     Keys(c.keys);
     if (c.after == -1) {
-      EXPECT_TRUE(ScreenState == 38 || ScreenState == 4) << ScreenState;
+      EXPECT_TRUE(ScreenState == gsSendFailed || ScreenState == gsHighScores) << ScreenState;
     } else {
       EXPECT_EQ(ScreenState, c.after);
     }
@@ -244,14 +299,14 @@ TEST_F(Keyboard, EachScreenTakesItsKeys) {
 }
 
 TEST_F(Keyboard, YToTheExitQuestionEndsTheProgram) {
-  ScreenState = 7;
+  ScreenState = gsExitConfirm;
   YesNoButtons->FirstSelected = true;
   Keys({DIK_Y});
   EXPECT_TRUE(form->Terminated);
 }
 
 TEST_F(Keyboard, ReleasesDoNothingAndALostKeyboardIsTakenBack) {
-  ScreenState = 1;
+  ScreenState = gsMainMenu;
   MainMenuButtons->SetSelected(0);
   form->Dispatch({.Type = platform::EventType::KeyUp, .ScanCode = DIK_DOWN});
   form->PollKeyboard();
@@ -268,13 +323,13 @@ TEST_F(Keyboard, ReleasesDoNothingAndALostKeyboardIsTakenBack) {
 TEST_F(Keyboard, EscDuringPlayShowsThePointerAndAnswerHidesItAgain) {
   Game = new TGame;
   Game->Phase = 1;
-  ScreenState = 2;
+  ScreenState = gsPlaying;
   const int cursor = window->CursorCount();
   Keys({DIK_ESCAPE});
   EXPECT_EQ(window->CursorCount(), cursor + 1);
   Keys({DIK_N});
   EXPECT_EQ(window->CursorCount(), cursor);
-  EXPECT_EQ(ScreenState, 2);
+  EXPECT_EQ(ScreenState, gsPlaying);
 }
 
 // A key held down for a while: the window system repeats its press every few frames until
@@ -392,7 +447,7 @@ TEST_F(Weapons, SpaceAndTheWheelSkipEmptyWeapons) {
       {2, 0, 5, 5, 5, kWheelDown, 0}, {0, 5, 5, 5, 5, kWheelDown, 0},
   };
   Game = new TGame;
-  ScreenState = 2;
+  ScreenState = gsPlaying;
   for (const Case& c : cases) {
     Game->Phase = 1;
     Game->Weapon = c.weapon;
@@ -412,7 +467,8 @@ TEST_F(Weapons, TheWheelOnlyChangesWeaponsWhilePlaying) {
   struct Case {
     int32_t state;
     int8_t phase;
-  } cases[] = {{2, 0}, {2, -1}, {2, 3}, {33, 1}, {36, 1}};
+  } cases[] = {
+      {gsPlaying, 0}, {gsPlaying, -1}, {gsPlaying, 3}, {gsPaused, 1}, {gsQuitGameConfirm, 1}};
   for (const Case& c : cases) {
     ScreenState = c.state;
     Game->Phase = c.phase;
@@ -429,26 +485,26 @@ TEST_F(Weapons, TheWheelOnlyChangesWeaponsWhilePlaying) {
 using Pointer = ScreenFixture;
 
 TEST_F(Pointer, AClickOnAMainMenuEntryChoosesIt) {
-  ScreenState = 1;
+  ScreenState = gsMainMenu;
   const TRect r = MainMenuButtons->Buttons[2]->Rect;
   const uint32_t clicks = Clicks();
   ClickAt(r.Left + 10, r.Top + 10);
-  EXPECT_EQ(ScreenState, 4);
+  EXPECT_EQ(ScreenState, gsHighScores);
   EXPECT_GT(Clicks(), clicks);
   // Back with a click on the high-score screen's back button.
   const TRect back = ScoreButtons->Buttons[2]->Rect;
   ClickAt(back.Left + 5, back.Top + 5);
-  EXPECT_EQ(ScreenState, 1);
+  EXPECT_EQ(ScreenState, gsMainMenu);
 }
 
 TEST_F(Pointer, APressCountsWhereThePointerLastMovedAndOnEdgesIsOutside) {
-  ScreenState = 1;
+  ScreenState = gsMainMenu;
   const TRect r = MainMenuButtons->Buttons[1]->Rect;
   MainMenuButtons->SetSelected(1);
   MoveTo(r.Left, r.Top + 5);  // on the left edge: outside
   form->Dispatch(
       {.Type = platform::EventType::MouseDown, .X = r.Left + 5, .Y = r.Top + 5, .Button = 1});
-  EXPECT_EQ(ScreenState, 1);
+  EXPECT_EQ(ScreenState, gsMainMenu);
 }
 
 TEST_F(Pointer, MotionIsIgnoredWhileTheWindowIsInactive) {
@@ -463,12 +519,12 @@ TEST_F(Pointer, MotionIsIgnoredWhileTheWindowIsInactive) {
 TEST_F(Pointer, PressesDuringAGameGoToTheGameOnly) {
   Game = new TGame;
   Game->Phase = 1;
-  ScreenState = 2;
+  ScreenState = gsPlaying;
   const TRect r = MainMenuButtons->Buttons[1]->Rect;
   MainMenuButtons->SetSelected(1);
   MoveTo(r.Left + 5, r.Top + 5);
   form->Dispatch({.Type = platform::EventType::MouseDown, .X = 0, .Y = 0, .Button = 3});
-  EXPECT_EQ(ScreenState, 2);
+  EXPECT_EQ(ScreenState, gsPlaying);
 
   uint8_t keys[256];
   platform::MouseState mouse;
@@ -487,11 +543,11 @@ TEST_F(Pointer, PressesDuringAGameGoToTheGameOnly) {
 
 TEST_F(Pointer, RelativeModeOnlyWhileAGameIsPlayedInTheActiveWindow) {
   bool done = false;
-  ScreenState = 1;
+  ScreenState = gsMainMenu;
   MainMenuButtons->ItemIndex = 0;
   MainMenuButtons->MouseOver = true;
   HandleCommand();  // new game
-  ASSERT_EQ(ScreenState, 2);
+  ASSERT_EQ(ScreenState, gsPlaying);
   form->ApplicationEvents1Idle(done);
   EXPECT_TRUE(window->RelativeMouse());
 
@@ -507,18 +563,18 @@ TEST_F(Pointer, RelativeModeOnlyWhileAGameIsPlayedInTheActiveWindow) {
   form->FBackSurface->SetPixel(2, 2, 0x00ABCDEF);
   form->Dispatch({.Type = platform::EventType::Deactivate});
   form->ApplicationEvents1Idle(done);
-  EXPECT_EQ(ScreenState, 33);
+  EXPECT_EQ(ScreenState, gsPaused);
   EXPECT_FALSE(window->RelativeMouse());
   form->Dispatch({.Type = platform::EventType::Activate});
   form->ApplicationEvents1Idle(done);
-  EXPECT_EQ(ScreenState, 33) << "the game stays paused until P or Esc";
+  EXPECT_EQ(ScreenState, gsPaused) << "the game stays paused until P or Esc";
 
   // Outside play the focus loss pauses nothing.
   Keys({DIK_ESCAPE});
   Game->Phase = 0;
   form->Dispatch({.Type = platform::EventType::Deactivate});
   form->ApplicationEvents1Idle(done);
-  EXPECT_EQ(ScreenState, 2);
+  EXPECT_EQ(ScreenState, gsPlaying);
 }
 
 TEST_F(Pointer, AltEnterFollowsTheDisplayRow) {
@@ -534,14 +590,14 @@ TEST_F(Pointer, AltEnterFollowsTheDisplayRow) {
 }
 
 TEST_F(Pointer, TheKeysOfTheDisplaySwitchDoNotReachTheScreens) {
-  ScreenState = 1;
+  ScreenState = gsMainMenu;
   MainMenuButtons->SetSelected(0);
   form->Dispatch({.Type = platform::EventType::KeyDown,
                   .VirtualKey = 13,
                   .ScanCode = DIK_RETURN,
                   .Alt = true});
   form->PollKeyboard();
-  EXPECT_EQ(ScreenState, 1);
+  EXPECT_EQ(ScreenState, gsMainMenu);
   EXPECT_FALSE(Options.Windowed);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Main.h"
+#include "app/ScreenState.h"
 #include "game/Game.h"
 #include "support/FormFixture.h"
 
@@ -32,7 +33,7 @@ class ProgramMemory : public FormFixture {
   // of their own, 1 otherwise, with the figures on stderr.
   [[noreturn]] void MeasureDisplaySwitches() {
     // A game goes on between the switches, its objects and texts coming and going.
-    ScreenState = 2;
+    ScreenState = gsPlaying;
     Game = new TGame;
     const auto play = [&](int frames) {
       for (int i = 0; i < frames; ++i) {

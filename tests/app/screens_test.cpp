@@ -22,6 +22,21 @@
 
 namespace {
 
+// The screens keep the numbers the program has always given them: the tests below name them,
+// so a changed number must fail here.
+TEST(ScreenStates, KeepTheirNumbers) {
+  const struct {
+    int32_t state, number;
+  } cases[] = {
+      {gsIntroDrop, 0},   {gsMainMenu, 1},   {gsPlaying, 2},     {gsOptions, 3},
+      {gsHighScores, 4},  {gsHelp1, 5},      {gsExitConfirm, 7}, {gsClearConfirm, 8},
+      {gsPaused, 33},     {gsEnterName, 34}, {gsSendAsk, 35},    {gsQuitGameConfirm, 36},
+      {gsSendFailed, 38}, {gsSending, 39},   {gsHelp2, 51},      {gsHelp3, 52},
+      {gsHelp4, 53},      {gsHelp5, 54},     {gsHelp6, 55},      {gsIntroSplit, 100},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.state, c.number);
+}
+
 using Commands = ScreenFixture;
 
 constexpr uint32_t kMarker = 0x00123456;
@@ -72,8 +87,8 @@ TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
   auto snapshotTaken = [&] { EXPECT_EQ(form->FSnapshot->Pixel(1, 1), kMarker); };
 
   const Case cases[] = {
-      {"intro: any press goes on, silently", 0, [] {}, 1, 0, nullptr},
-      {"new game", 1,
+      {"intro: any press goes on, silently", gsIntroDrop, [] {}, gsMainMenu, 0, nullptr},
+      {"new game", gsMainMenu,
        [&] {
          Main(0);
          Game = new TGame;
@@ -81,7 +96,7 @@ TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
          tune = TuneHandle;
          wins = SoundPlayCount(1);
        },
-       2, 1,
+       gsPlaying, 1,
        [&] {
          ASSERT_NE(Game, nullptr);
          EXPECT_EQ(Game->Score, 0) << "a new game replaces the old one";
@@ -89,155 +104,158 @@ TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
          EXPECT_NE(TuneHandle, tune) << "the game tune is loaded";
          EXPECT_EQ(SoundPlayCount(1), wins + 1);
        }},
-      {"new game with the music off", 1,
+      {"new game with the music off", gsMainMenu,
        [&] {
          Main(0);
          Options.MusicOn = false;
          tune = TuneHandle;
        },
-       2, 1,
+       gsPlaying, 1,
        [&] {
          EXPECT_EQ(TuneHandle, tune);
          Options.MusicOn = true;
        }},
-      {"main menu, pointer beside the buttons", 1, [] { Main(0, false); }, 1, 0, nullptr},
-      {"options", 1, [] { Main(1); }, 3, 1, nullptr},
-      {"high scores", 1, [] { Main(2); }, 4, 1, nullptr},
-      {"help", 1, [] { Main(3); }, 5, 1, nullptr},
-      {"more games", 1,
+      {"main menu, pointer beside the buttons", gsMainMenu, [] { Main(0, false); }, gsMainMenu, 0,
+       nullptr},
+      {"options", gsMainMenu, [] { Main(1); }, gsOptions, 1, nullptr},
+      {"high scores", gsMainMenu, [] { Main(2); }, gsHighScores, 1, nullptr},
+      {"help", gsMainMenu, [] { Main(3); }, gsHelp1, 1, nullptr},
+      {"more games", gsMainMenu,
        [&] {
          Main(4);
          shell.Clear();
        },
-       1, 1,
+       gsMainMenu, 1,
        [&] {
          EXPECT_EQ(shell.Launched().size(), platform::PathExists("moregames.url") ? 1u : 0u);
        }},
-      {"exit", 1,
+      {"exit", gsMainMenu,
        [&] {
          Main(5);
          marked();
        },
-       7, 1, snapshotTaken},
+       gsExitConfirm, 1, snapshotTaken},
 
-      {"options: windowed", 3,
+      {"options: windowed", gsOptions,
        [&] {
          form->SetWindowed(false);
          Option(0);
        },
-       3, 1,
+       gsOptions, 1,
        [&] {
          EXPECT_TRUE(Options.Windowed);
          EXPECT_FALSE(window->IsFullscreen());
          EXPECT_TRUE(OptionButtons->Toggles[0]->Checked);
        }},
-      {"options: full screen", 3, [] { Option(1); }, 3, 1,
+      {"options: full screen", gsOptions, [] { Option(1); }, gsOptions, 1,
        [&] {
          EXPECT_FALSE(Options.Windowed);
          EXPECT_TRUE(window->IsFullscreen());
          EXPECT_FALSE(OptionButtons->Toggles[0]->Checked);
        }},
-      {"options: music on", 3,
+      {"options: music on", gsOptions,
        [] {
          Options.MusicOn = false;
          StopTune();
          Option(2);
        },
-       3, 1,
+       gsOptions, 1,
        [] {
          EXPECT_TRUE(Options.MusicOn);
          EXPECT_TRUE(OptionButtons->Toggles[1]->Checked);
          EXPECT_NE(TuneHandle, 0u);
        }},
-      {"options: music off", 3, [] { Option(3); }, 3, 1,
+      {"options: music off", gsOptions, [] { Option(3); }, gsOptions, 1,
        [] {
          EXPECT_FALSE(Options.MusicOn);
          EXPECT_FALSE(OptionButtons->Toggles[1]->Checked);
          EXPECT_EQ(TuneHandle, 0u);
        }},
-      {"options: sound on", 3,
+      {"options: sound on", gsOptions,
        [] {
          SetSoundEnabled(false);
          Option(4);
        },
-       3, 1,
+       gsOptions, 1,
        [] {
          EXPECT_TRUE(Options.SoundOn);
          EXPECT_TRUE(OptionButtons->Toggles[2]->Checked);
        }},
-      {"options: sound off", 3, [] { Option(5); }, 3, 1,
+      {"options: sound off", gsOptions, [] { Option(5); }, gsOptions, 1,
        [] {
          EXPECT_FALSE(Options.SoundOn);
          EXPECT_FALSE(OptionButtons->Toggles[2]->Checked);
          SetSoundEnabled(true);
        }},
-      {"options: the text field", 3,
+      {"options: the text field", gsOptions,
        [] {
          OptionButtons->Edit->Editing = false;
          Option(6);
        },
-       3, 1, [] { EXPECT_TRUE(OptionButtons->Edit->Editing); }},
-      {"options: back", 3, [] { Option(7); }, 1, 1, nullptr},
-      {"options: a press beside every option still clicks", 3, [] { Option(3, false); }, 3, 1,
-       [] { EXPECT_FALSE(Options.MusicOn); }},
+       gsOptions, 1, [] { EXPECT_TRUE(OptionButtons->Edit->Editing); }},
+      {"options: back", gsOptions, [] { Option(7); }, gsMainMenu, 1, nullptr},
+      {"options: a press beside every option still clicks", gsOptions, [] { Option(3, false); },
+       gsOptions, 1, [] { EXPECT_FALSE(Options.MusicOn); }},
 
-      {"scores: clear", 4,
+      {"scores: clear", gsHighScores,
        [&] {
          Score(0);
          marked();
        },
-       8, 1, snapshotTaken},
-      {"scores: world page", 4,
+       gsClearConfirm, 1, snapshotTaken},
+      {"scores: world page", gsHighScores,
        [&] {
          Score(1);
          shell.Clear();
        },
-       4, 1,
+       gsHighScores, 1,
        [&] {
          EXPECT_EQ(shell.Launched(), std::vector<std::string>{WorldHighScoresUrl()});
          EXPECT_TRUE(WorldHighScoresUrl().ends_with("/cgi/version.pl?prg=Korvane&show&type=0"));
        }},
-      {"scores: back", 4, [] { Score(2); }, 1, 1, nullptr},
-      {"scores: beside the buttons", 4, [] { Score(2, false); }, 4, 0, nullptr},
+      {"scores: back", gsHighScores, [] { Score(2); }, gsMainMenu, 1, nullptr},
+      {"scores: beside the buttons", gsHighScores, [] { Score(2, false); }, gsHighScores, 0,
+       nullptr},
 
-      {"help 1: no previous page", 5, [] { Help(0); }, 5, 0, nullptr},
-      {"help 1: next", 5, [] { Help(1); }, 51, 1, nullptr},
-      {"help 2: previous", 51, [] { Help(0); }, 5, 1, nullptr},
-      {"help 3: next", 52, [] { Help(1); }, 53, 1, nullptr},
-      {"help 4: previous", 53, [] { Help(0); }, 52, 1, nullptr},
-      {"help 5: next", 54, [] { Help(1); }, 55, 1, nullptr},
-      {"help 6: no next page", 55, [] { Help(1); }, 55, 0, nullptr},
-      {"help 6: previous", 55, [] { Help(0); }, 54, 1, nullptr},
-      {"help 4: back", 53, [] { Help(2); }, 1, 1, nullptr},
+      {"help 1: no previous page", gsHelp1, [] { Help(0); }, gsHelp1, 0, nullptr},
+      {"help 1: next", gsHelp1, [] { Help(1); }, gsHelp2, 1, nullptr},
+      {"help 2: previous", gsHelp2, [] { Help(0); }, gsHelp1, 1, nullptr},
+      {"help 3: next", gsHelp3, [] { Help(1); }, gsHelp4, 1, nullptr},
+      {"help 4: previous", gsHelp4, [] { Help(0); }, gsHelp3, 1, nullptr},
+      {"help 5: next", gsHelp5, [] { Help(1); }, gsHelp6, 1, nullptr},
+      {"help 6: no next page", gsHelp6, [] { Help(1); }, gsHelp6, 0, nullptr},
+      {"help 6: previous", gsHelp6, [] { Help(0); }, gsHelp5, 1, nullptr},
+      {"help 4: back", gsHelp4, [] { Help(2); }, gsMainMenu, 1, nullptr},
 
-      {"exit question: no", 7,
+      {"exit question: no", gsExitConfirm,
        [] {
          YesNo(false);
          AllowClose = true;
        },
-       1, 1, [] { EXPECT_FALSE(AllowClose); }},
-      {"exit question: beside the answers", 7, [] { YesNo(true, false); }, 7, 0, nullptr},
+       gsMainMenu, 1, [] { EXPECT_FALSE(AllowClose); }},
+      {"exit question: beside the answers", gsExitConfirm, [] { YesNo(true, false); },
+       gsExitConfirm, 0, nullptr},
 
-      {"clear question: ok", 8,
+      {"clear question: ok", gsClearConfirm,
        [] {
          HiScoreTable[0] = {"GONE", 9999};
          OkCancel(true);
        },
-       4, 1, [] { EXPECT_EQ(HiScoreTable[0].Name, "Anonymous"); }},
-      {"clear question: cancel", 8,
+       gsHighScores, 1, [] { EXPECT_EQ(HiScoreTable[0].Name, "Anonymous"); }},
+      {"clear question: cancel", gsClearConfirm,
        [] {
          HiScoreTable[0] = {"STAYS", 9999};
          OkCancel(false);
        },
-       4, 1, [] { EXPECT_EQ(HiScoreTable[0].Name, "STAYS"); }},
+       gsHighScores, 1, [] { EXPECT_EQ(HiScoreTable[0].Name, "STAYS"); }},
 
-      {"name entry: ok", 34,
+      {"name entry: ok", gsEnterName,
        [] {
          Game->Score = 12345;
          NameEdit->Text = "ACE";
          OkCancel(true);
        },
-       35, 1,
+       gsSendAsk, 1,
        [] {
          EXPECT_EQ(HiScoreTable[0].Name, "ACE");
          EXPECT_EQ(HiScoreTable[0].Score, 12345);
@@ -247,43 +265,44 @@ TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
                    bytes.end())
              << "the table is saved";
        }},
-      {"name entry: cancel", 34,
+      {"name entry: cancel", gsEnterName,
        [] {
          Game->Score = 99999;
          OkCancel(false);
        },
-       1, 1, [] { EXPECT_NE(HiScoreTable[0].Score, 99999); }},
+       gsMainMenu, 1, [] { EXPECT_NE(HiScoreTable[0].Score, 99999); }},
 
-      {"send question: no", 35, [] { YesNo(false); }, 4, 1, nullptr},
-      {"send failed: no", 38, [] { YesNo(false); }, 4, 1, nullptr},
-      {"send question: beside the answers", 35, [] { YesNo(true, false); }, 35, 0, nullptr},
+      {"send question: no", gsSendAsk, [] { YesNo(false); }, gsHighScores, 1, nullptr},
+      {"send failed: no", gsSendFailed, [] { YesNo(false); }, gsHighScores, 1, nullptr},
+      {"send question: beside the answers", gsSendAsk, [] { YesNo(true, false); }, gsSendAsk, 0,
+       nullptr},
 
-      {"quit game: yes", 36,
+      {"quit game: yes", gsQuitGameConfirm,
        [] {
          Game->Phase = 1;
          YesNo(true);
        },
-       2, 1,
+       gsPlaying, 1,
        [&] {
          EXPECT_EQ(Game->Phase, 3);
          EXPECT_EQ(Game->PhaseStart, GetTickCount());
        }},
-      {"quit game: no", 36,
+      {"quit game: no", gsQuitGameConfirm,
        [] {
          Game->Phase = 1;
          YesNo(false);
        },
-       2, 1, [] { EXPECT_EQ(Game->Phase, 1); }},
+       gsPlaying, 1, [] { EXPECT_EQ(Game->Phase, 1); }},
 
-      {"game", 2, [] { Main(0); }, 2, 0, nullptr},
-      {"pause", 33,
+      {"game", gsPlaying, [] { Main(0); }, gsPlaying, 0, nullptr},
+      {"pause", gsPaused,
        [] {
          YesNo(true);
          OkCancel(true);
        },
-       33, 0, nullptr},
-      {"please wait", 39, [] { YesNo(true); }, 39, 0, nullptr},
-      {"intro, second phase", 100, [] { Main(0); }, 100, 0, nullptr},
+       gsPaused, 0, nullptr},
+      {"please wait", gsSending, [] { YesNo(true); }, gsSending, 0, nullptr},
+      {"intro, second phase", gsIntroSplit, [] { Main(0); }, gsIntroSplit, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -295,7 +314,7 @@ TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
     HandleCommand();
     EXPECT_EQ(ScreenState, c.after);
     EXPECT_EQ(Clicks() - clicks, uint32_t(c.clicks));
-    if (c.state == 36) {
+    if (c.state == gsQuitGameConfirm) {
       EXPECT_EQ(window->CursorCount(), cursor - 1) << "the pointer is hidden again";
     }
     if (c.check) c.check();
@@ -305,7 +324,7 @@ TEST_F(Commands, EachScreenActsOnItsChosenEntry) {
 
 TEST_F(Commands, YesToTheExitQuestionClosesTheWindowAndSavesTheSettings) {
   Options.MusicOn = false;
-  ScreenState = 7;
+  ScreenState = gsExitConfirm;
   YesNo(true);
   HandleCommand();
   EXPECT_TRUE(form->Terminated);
@@ -317,12 +336,12 @@ TEST_F(Commands, YesToTheExitQuestionClosesTheWindowAndSavesTheSettings) {
 
 TEST_F(Commands, YesToSendingShowsPleaseWaitBeforeTheRequest) {
   Game = new TGame;
-  ScreenState = 35;
+  ScreenState = gsSendAsk;
   YesNo(true);
   const int presented = window->PresentCount();
   HandleCommand();
   EXPECT_EQ(window->PresentCount(), presented + 1) << "the frame is shown at once, paced or not";
-  EXPECT_TRUE(ScreenState == 38 || ScreenState == 4) << ScreenState;
+  EXPECT_TRUE(ScreenState == gsSendFailed || ScreenState == gsHighScores) << ScreenState;
   // "Please wait..." in dark blue over the dialog panel.
   const std::vector<uint32_t>& picture = window->LastPicture();
   int blue = 0;
@@ -345,10 +364,10 @@ TEST_F(Commands, AResultTheServerDoesNotTakeAsksAgainAndYesSendsItAgain) {
   http->ScriptOk("Korvane|1|0|120|bbbb|");
   http->ScriptOk("OK\n");
 
-  ScreenState = 35;
+  ScreenState = gsSendAsk;
   YesNo(true);
   HandleCommand();
-  EXPECT_EQ(ScreenState, 38) << "a refused result is not reported as sent";
+  EXPECT_EQ(ScreenState, gsSendFailed) << "a refused result is not reported as sent";
   Frame();
   // "Can not connect to" / "server! Repeat?" in red over the dialog panel.
   int red = 0;
@@ -359,7 +378,7 @@ TEST_F(Commands, AResultTheServerDoesNotTakeAsksAgainAndYesSendsItAgain) {
 
   YesNo(true);
   HandleCommand();
-  EXPECT_EQ(ScreenState, 4);
+  EXPECT_EQ(ScreenState, gsHighScores);
   const auto requests = http->Requests();
   ASSERT_EQ(requests.size(), 4u) << "Yes starts again from the first request";
   EXPECT_NE(requests[2].Url.find("version&prg=Korvane"), std::string::npos);
@@ -376,17 +395,17 @@ TEST_F(Commands, AResultTheServerDoesNotTakeAsksAgainAndYesSendsItAgain) {
 using Intro = ScreenFixture;
 
 TEST_F(Intro, TwoPhasesWithTheirWaitsThenTheMainMenu) {
-  ASSERT_EQ(ScreenState, 0);
+  ASSERT_EQ(ScreenState, gsIntroDrop);
   const uint32_t hits = SoundPlayCount(8);
   const uint64_t slept = clock->TotalSlept();
   int frames = 0;
-  while (ScreenState == 0 && frames < 1000) {
+  while (ScreenState == gsIntroDrop && frames < 1000) {
     EXPECT_EQ(IntroOffset, uint32_t(2 * frames));
     Frame();
     ++frames;
   }
   EXPECT_EQ(frames, 143) << "offsets 0, 2, ..., 284 are drawn";
-  EXPECT_EQ(ScreenState, 100);
+  EXPECT_EQ(ScreenState, gsIntroSplit);
   EXPECT_EQ(IntroOffset, 0u);
   EXPECT_EQ(SoundPlayCount(8), hits + 1);
   EXPECT_EQ(clock->TotalSlept() - slept, 1700u);
@@ -394,16 +413,16 @@ TEST_F(Intro, TwoPhasesWithTheirWaitsThenTheMainMenu) {
   // Nothing skips the second phase.
   Keys({DIK_RETURN, DIK_ESCAPE});
   form->Dispatch({.Type = platform::EventType::MouseDown, .X = 400, .Y = 300, .Button = 1});
-  EXPECT_EQ(ScreenState, 100);
+  EXPECT_EQ(ScreenState, gsIntroSplit);
 
   frames = 0;
-  while (ScreenState == 100 && frames < 1000) {
+  while (ScreenState == gsIntroSplit && frames < 1000) {
     EXPECT_EQ(IntroOffset, uint32_t(10 * frames));
     Frame();
     ++frames;
   }
   EXPECT_EQ(frames, 70) << "offsets 0, 10, ..., 690 are drawn";
-  EXPECT_EQ(ScreenState, 1);
+  EXPECT_EQ(ScreenState, gsMainMenu);
   EXPECT_EQ(clock->TotalSlept() - slept, 2700u);
 }
 
@@ -411,12 +430,12 @@ TEST_F(Intro, TheFirstPhaseIsSkippedByAKeyOrAPressWithoutASound) {
   const uint32_t clicks = Clicks();
   Frame();
   Keys({DIK_DOWN, DIK_DOWN});
-  EXPECT_EQ(ScreenState, 1);
+  EXPECT_EQ(ScreenState, gsMainMenu);
   EXPECT_EQ(MainMenuButtons->ItemIndex, 0) << "the other keys of the poll are dropped";
 
-  ScreenState = 0;
+  ScreenState = gsIntroDrop;
   ClickAt(10, 10);
-  EXPECT_EQ(ScreenState, 1);
+  EXPECT_EQ(ScreenState, gsMainMenu);
   EXPECT_EQ(Clicks(), clicks);
 }
 
@@ -455,7 +474,7 @@ bool Shows(const platform::Surface& back, const platform::Surface& image, int x,
 }
 
 TEST_F(Drawing, TheMainMenuIsItsPictureWithTheChosenEntryHighlighted) {
-  ScreenState = 1;
+  ScreenState = gsMainMenu;
   form->FMouseDriven = false;
   MainMenuButtons->SetSelected(2);
   Frame();
@@ -480,9 +499,11 @@ TEST_F(Drawing, EveryScreenShowsItsPictures) {
     int image;  // menu image
     int x, y;
   } cases[] = {
-      {3, 7, 18, 123},   {4, 10, 18, 126},  {5, 24, 20, 185},  {51, 25, 20, 185}, {52, 26, 20, 185},
-      {53, 28, 20, 185}, {54, 29, 20, 185}, {55, 27, 20, 185}, {7, 19, 210, 200}, {34, 23, 0, 0},
-      {35, 23, 0, 0},    {38, 23, 0, 0},    {39, 23, 0, 0},
+      {gsOptions, 7, 18, 123}, {gsHighScores, 10, 18, 126}, {gsHelp1, 24, 20, 185},
+      {gsHelp2, 25, 20, 185},  {gsHelp3, 26, 20, 185},      {gsHelp4, 28, 20, 185},
+      {gsHelp5, 29, 20, 185},  {gsHelp6, 27, 20, 185},      {gsExitConfirm, 19, 210, 200},
+      {gsEnterName, 23, 0, 0}, {gsSendAsk, 23, 0, 0},       {gsSendFailed, 23, 0, 0},
+      {gsSending, 23, 0, 0},
   };
   for (const Case& c : cases) {
     ScreenState = c.state;
@@ -517,7 +538,7 @@ TEST_F(Drawing, TheDialogsAfterAGameShowItsScoreOnThePanel) {
 }
 
 TEST_F(Drawing, TheSeaIsTiledBelowTheTopPanel) {
-  ScreenState = 39;
+  ScreenState = gsSending;
   Frame();
   const platform::Surface& tile = *MenuImages[22];
   const platform::Surface& back = *form->FBackSurface;
@@ -531,13 +552,13 @@ TEST_F(Drawing, TheSeaIsTiledBelowTheTopPanel) {
 TEST_F(Drawing, ThePauseAndTheDialogsOverTheGameShowTheFrozenFrame) {
   form->FBackSurface->SetPixel(5, 590, kMarker);
   form->TakeSnapshot();
-  for (int32_t state : {33, 36, 8}) {
+  for (int32_t state : {gsPaused, gsQuitGameConfirm, gsClearConfirm}) {
     ScreenState = state;
     Frame();
     EXPECT_EQ(form->FBackSurface->Pixel(5, 590), kMarker) << state;
   }
   // "Pause" in dark blue.
-  ScreenState = 33;
+  ScreenState = gsPaused;
   Frame();
   int blue = 0;
   for (int y = 300; y < 334; ++y)
@@ -585,7 +606,7 @@ TEST_F(Drawing, TheFrozenFrameOutlivesEveryDisplayRebuild) {
 // the prompt's letters (with their shadow) and the field's frame lie at least four rows of
 // the dialog's paper.
 TEST_F(Drawing, TheNamePromptStandsClearOfTheNameField) {
-  ScreenState = 34;
+  ScreenState = gsEnterName;
   Frame();
   const platform::Surface& back = *form->FBackSurface;
   // Letters, their shadow and the frame are dark blues; the dialog's paper is near white.
@@ -612,7 +633,7 @@ TEST_F(Drawing, TheNamePromptStandsClearOfTheNameField) {
 TEST_F(Drawing, TheHighScoreScreenShowsTheTable) {
   HiScoreTable[0].Name = "";
   HiScoreTable[0].Score = 0;
-  ScreenState = 4;
+  ScreenState = gsHighScores;
   Frame();
   int orange = 0;
   for (int y = 224; y < 250; ++y)
@@ -622,7 +643,7 @@ TEST_F(Drawing, TheHighScoreScreenShowsTheTable) {
 }
 
 TEST_F(Drawing, ALostBackgroundRestoresTheDisplayAndTheScreenIsStillDrawn) {
-  ScreenState = 1;
+  ScreenState = gsMainMenu;
   const platform::SurfacePtr background = MenuImages[0];
   MenuImages[0]->MarkLost();
   Frame();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "game/Map.h"
 #include "game/Pulya.h"
 #include "game/Random.h"
+#include "game/Slots.h"
 #include "gfx/Graphics.h"
 #include "support/FormFixture.h"
 
@@ -88,14 +90,13 @@ class GameFixture : public FormFixture {
   // (all ten slots in use).
   TEnemyShip* PutEnemy(int slot, uint8_t kind, int16_t x, int16_t y) {
     MaxEnemyIndex = 9;
-    TEnemyShip* e = TEnemyShip::Create(kind);
+    std::unique_ptr<TEnemyShip> e = TEnemyShip::Create(kind);
     EXPECT_NE(e, nullptr) << "kind " << int(kind) << " found no place";
     if (!e) return nullptr;
     e->X = x;
     e->Y = y;
-    delete Game->Engine->Enemies[slot];
-    Game->Engine->Enemies[slot] = e;
-    return e;
+    Game->Engine->Enemies[slot] = std::move(e);
+    return Game->Engine->Enemies[slot].get();
   }
   // Draws of Random(n) for the listed n give the listed value; all others come from the
   // seeded generator.
@@ -117,56 +118,47 @@ class GameFixture : public FormFixture {
 
   // An effect of the kind in the slot, replacing the one there.
   THit* PutHit(int slot, uint8_t kind, int16_t x, int16_t y) {
-    delete Game->Hits[slot];
-    Game->Hits[slot] = new THit(kind, uint8_t(slot), x, y);
-    return Game->Hits[slot];
+    Game->Hits[slot] = std::make_unique<THit>(kind, x, y);
+    return Game->Hits[slot].get();
   }
+  // One frame of the effect in the slot, as the game runs it: the slot is emptied when the
+  // effect ends.
+  void HitFrame(int slot) { RunSlot(Game->Hits[slot], Back()); }
+  // One frame of the unit in the enemy slot, as the game runs it: the slot is emptied when
+  // the unit is destroyed.
+  void EnemyFrame(int slot) { RunSlot(Game->Engine->Enemies[slot], Back()); }
   void ClearHits() {
-    for (THit*& h : Game->Hits) {
-      delete h;
-      h = nullptr;
-    }
+    for (std::unique_ptr<THit>& h : Game->Hits) h.reset();
   }
   // Frees every projectile the gun has in flight.
   static void ClearShots(TGunner& gun) {
-    for (TPulya*& p : gun.Shots) {
-      delete p;
-      p = nullptr;
-    }
+    for (std::unique_ptr<TPulya>& p : gun.Shots) p.reset();
   }
   // A projectile of the kind at (x, y) in the gun's slot, replacing the one there.
   static void PutShot(TGunner& gun, int slot, uint8_t kind, float x, float y) {
-    delete gun.Shots[slot];
-    gun.Shots[slot] = new TPulya(kind, 0, 0, 0);
+    gun.Shots[slot] = std::make_unique<TPulya>(kind, 0, 0, 0);
     gun.Shots[slot]->X = x;
     gun.Shots[slot]->Y = y;
   }
   static int ShotCount(const TGunner& gun) {
     int n = 0;
-    for (const TPulya* p : gun.Shots) n += p != nullptr;
+    for (const std::unique_ptr<TPulya>& p : gun.Shots) n += p != nullptr;
     return n;
   }
 
   void ClearEnemies() {
-    for (TEnemyShip*& e : Game->Engine->Enemies) {
-      delete e;
-      e = nullptr;
-    }
+    for (std::unique_ptr<TEnemyShip>& e : Game->Engine->Enemies) e.reset();
   }
   void ClearBonuses() {
-    for (TBonus*& b : Game->Bonuses) {
-      delete b;
-      b = nullptr;
-    }
+    for (std::unique_ptr<TBonus>& b : Game->Bonuses) b.reset();
   }
   // An ally bomber in the ally slot at (x, y).
   TEnemyShip* PutAlly(int slot, int16_t x, int16_t y) {
-    TEnemyShip* a = TEnemyShip::Create(10);
+    std::unique_ptr<TEnemyShip> a = TEnemyShip::Create(10);
     a->X = x;
     a->Y = y;
-    delete Game->Engine->Allies[slot];
-    Game->Engine->Allies[slot] = a;
-    return a;
+    Game->Engine->Allies[slot] = std::move(a);
+    return Game->Engine->Allies[slot].get();
   }
 
   void Key(uint8_t code, bool down) { form->FKeyboard->KeyEvent(code, down, clock->TickCount()); }

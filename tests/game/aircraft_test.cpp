@@ -24,7 +24,7 @@ class Aircraft : public GameFixture {
     return kind == 10 ? PutAlly(0, x, y) : PutEnemy(0, uint8_t(kind), x, y);
   }
   TEnemyShip* Slot(int kind) {
-    return kind == 10 ? Game->Engine->Allies[0] : Game->Engine->Enemies[0];
+    return kind == 10 ? Game->Engine->Allies[0].get() : Game->Engine->Enemies[0].get();
   }
 };
 

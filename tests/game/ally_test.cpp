@@ -10,7 +10,8 @@ using Allies = GameFixture;
 
 TEST_F(Allies, AnAllyThatHasFlownOffStaysOffForTheRestOfTheLevel) {
   ASSERT_TRUE(RunUntilPhase(1));
-  TEnemyShip* ally = Game->Engine->Allies[0] = TEnemyShip::Create(kUnitAllyBomber);
+  Game->Engine->Allies[0] = TEnemyShip::Create(kUnitAllyBomber);
+  TEnemyShip* ally = Game->Engine->Allies[0].get();
   ASSERT_NE(ally, nullptr);
   int previous = ally->Y;
   // Four minutes of one level: longer than the 11,000 frames after which a height that
@@ -19,7 +20,7 @@ TEST_F(Allies, AnAllyThatHasFlownOffStaysOffForTheRestOfTheLevel) {
     Game->Kills = 0;  // the level neither ends
     Game->Health = 100;  // nor is lost
     Frames();
-    ASSERT_EQ(Game->Engine->Allies[0], ally) << "the ally keeps its slot (frame " << i << ")";
+    ASSERT_EQ(Game->Engine->Allies[0].get(), ally) << "the ally keeps its slot (frame " << i << ")";
     ASSERT_LE(ally->Y, previous) << "the ally came back down at frame " << i;
     previous = ally->Y;
   }

@@ -22,11 +22,9 @@ class Bonuses : public GameFixture {
   }
   // A bonus of the kind in slot 0 at x (the ship spans 300..467).
   TBonus* Drop(uint8_t kind, int16_t x) {
-    delete Game->Bonuses[0];
-    TBonus* b = new TBonus(0, x);
-    b->Kind = kind;
-    Game->Bonuses[0] = b;
-    return b;
+    Game->Bonuses[0] = std::make_unique<TBonus>(x);
+    Game->Bonuses[0]->Kind = kind;
+    return Game->Bonuses[0].get();
   }
   // One frame of the ship alone, so that nothing else changes the game.
   void ShipFrame() {
@@ -108,11 +106,11 @@ TEST_F(Bonuses, AnAllyBonusWithFiveAlliesPresentIsUsedUpForNothing) {
     ASSERT_NE(Game->Engine->Allies[k], nullptr);
   }
   TEnemyShip* allies[5];
-  std::copy(Game->Engine->Allies, Game->Engine->Allies + 5, allies);
+  for (int k = 0; k < 5; ++k) allies[k] = Game->Engine->Allies[k].get();
   Drop(kBonusAlly, 400);
   ShipFrame();
   EXPECT_EQ(Game->Bonuses[0], nullptr);
-  for (int k = 0; k < 5; ++k) EXPECT_EQ(Game->Engine->Allies[k], allies[k]);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(Game->Engine->Allies[k].get(), allies[k]);
 }
 
 TEST_F(Bonuses, ABonusNobodyTouchesLastsEightSeconds) {
@@ -145,7 +143,7 @@ TEST_F(Bonuses, ABonusNobodyTouchesLastsEightSeconds) {
 TEST_F(Bonuses, ABonusIsOfTheKindRandom8Gives) {
   for (int v = 0; v < 8; ++v) {
     ForceDraws({{8, v}});
-    const TBonus b(1, 100);
+    const TBonus b(100);
     EXPECT_EQ(int(b.Kind), v);
     EXPECT_EQ(b.Born, clock->TickCount());
   }

@@ -26,19 +26,19 @@ TEST_F(Effects, AnEffectStepsOnlyAfterMoreThan30MsAndEndsAfterFifteenFrames) {
   for (const Step& s : steps) {
     t += s.after;
     clock->Set(t);
-    hit->DoFrame(Back());
+    HitFrame(7);
     ASSERT_EQ(int(hit->Frame), s.frame) << "after " << s.after << " ms";
   }
   for (int frame = 4; frame <= 14; ++frame) {
     t += 31;
     clock->Set(t);
-    hit->DoFrame(Back());
-    ASSERT_EQ(Game->Hits[7], hit) << "frame " << frame << " still shows";
+    HitFrame(7);
+    ASSERT_EQ(Game->Hits[7].get(), hit) << "frame " << frame << " still shows";
     ASSERT_EQ(int(hit->Frame), frame);
   }
   t += 31;
   clock->Set(t);
-  hit->DoFrame(Back());
+  HitFrame(7);
   EXPECT_EQ(Game->Hits[7], nullptr) << "the fifteenth step ends the effect";
 }
 
@@ -54,7 +54,7 @@ TEST_F(Effects, EachKindShowsItsOwnStripFrameByFrame) {
       hit->FrameTick = clock->TickCount();  // no step in this call
       Back()->Blt(nullptr, nullptr, nullptr, platform::BLT_COLORFILL, 0);
       expected.Blt(nullptr, nullptr, nullptr, platform::BLT_COLORFILL, 0);
-      hit->DoFrame(Back());
+      HitFrame(0);
       const TRect cell{64 * frame, 0, 64 * frame + 64, 64};
       DrawSprite(GameImages[25 + kind], &expected, cell, 100, 200);
       int drawn = 0, wrong = 0;
@@ -66,6 +66,27 @@ TEST_F(Effects, EachKindShowsItsOwnStripFrameByFrame) {
       EXPECT_EQ(wrong, 0);
     }
   }
+}
+
+// A new effect takes the first empty slot of the 20; with all 20 busy none is made and the
+// busy ones stay as they were.
+TEST_F(Effects, ANewEffectTakesTheFirstEmptySlotAndNoneWhenAllTwentyAreBusy) {
+  ClearHits();
+  PutHit(0, kHitSmall, 0, 0);
+  PutHit(2, kHitSmall, 0, 0);
+  ASSERT_TRUE(Game->SpawnHit(kHitHeavy, 120, 340));
+  ASSERT_NE(Game->Hits[1], nullptr);
+  EXPECT_EQ(Game->Hits[1]->Kind, kHitHeavy);
+  EXPECT_EQ(Game->Hits[1]->X, 120);
+  EXPECT_EQ(Game->Hits[1]->Y, 340);
+  EXPECT_EQ(Game->Hits[1]->Frame, 0);
+  EXPECT_EQ(Game->Hits[3], nullptr);
+
+  for (int i = 3; i < 20; ++i) PutHit(i, kHitSmall, 0, 0);
+  const THit* last = Game->Hits[19].get();
+  EXPECT_FALSE(Game->SpawnHit(kHitExplosion, 5, 5));
+  EXPECT_EQ(Game->Hits[19].get(), last);
+  for (const std::unique_ptr<THit>& h : Game->Hits) EXPECT_NE(h->Kind, kHitExplosion);
 }
 
 }  // namespace

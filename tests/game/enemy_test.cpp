@@ -38,7 +38,7 @@ TEST_F(Units, OneSpawnAttemptInFifteenBringsAUnit) {
     Tick();
     Game->DoFrame(nullptr);
     ASSERT_EQ(Game->Phase, 1);
-    for (TEnemyShip* e : Game->Engine->Enemies) spawns += e != nullptr;
+    for (const auto& e : Game->Engine->Enemies) spawns += e != nullptr;
     Game->Engine->Clear();
   }
   UnforceDraws();
@@ -147,17 +147,16 @@ TEST_F(Units, TheSupplyCarrierDropsOneBonusAtHeightFiveHundred) {
   TEnemyShip* carrier = PutEnemy(0, kUnitSupplyCarrier, 500, 520);
   ASSERT_NE(carrier, nullptr);
   int drops = 0;
-  for (int f = 0; f < 300 && Game->Engine->Enemies[0] == carrier; ++f) {
+  for (int f = 0; f < 300 && Game->Engine->Enemies[0].get() == carrier; ++f) {
     Game->Health = 100;
     Frames();
-    for (TBonus*& b : Game->Bonuses) {
+    for (std::unique_ptr<TBonus>& b : Game->Bonuses) {
       if (!b) continue;
       ++drops;
-      EXPECT_EQ(Game->Engine->Enemies[0] == carrier ? carrier->Y : 500, 500);
+      EXPECT_EQ(Game->Engine->Enemies[0].get() == carrier ? carrier->Y : 500, 500);
       // Below the carrier's muzzle: its mount x 30 less gun kind 6's correction 2.
       EXPECT_EQ(b->X, 500 + 30 - 2);
-      delete b;
-      b = nullptr;
+      b.reset();
     }
   }
   EXPECT_EQ(drops, 1);
@@ -167,19 +166,18 @@ TEST_F(Units, ADestroyedUnitWaitsForAFreeEffectSlotThenScores) {
   SetMap({{1, 0, 0, 150}, {3, 0, 592, 331}});
   TEnemyShip* e = PutEnemy(0, 3, 300, 300);
   ASSERT_NE(e, nullptr);
-  for (int i = 0; i < 20; ++i) Game->Hits[i] = new THit(kHitSmall, uint8_t(i), 0, 0);
+  for (std::unique_ptr<THit>& h : Game->Hits) h = std::make_unique<THit>(kHitSmall, 0, 0);
   e->HitPoints = 0;
   const int32_t score = Game->Score;
   const uint16_t kills = Game->Kills;
   const uint32_t booms = SoundPlayCount(6);
   Tick();
-  e->DoFrame(Back(), 0);
-  EXPECT_EQ(Game->Engine->Enemies[0], e) << "no effect slot: the unit stays";
+  EnemyFrame(0);
+  EXPECT_EQ(Game->Engine->Enemies[0].get(), e) << "no effect slot: the unit stays";
   EXPECT_EQ(Game->Score, score);
 
-  delete Game->Hits[9];
-  Game->Hits[9] = nullptr;
-  e->DoFrame(Back(), 0);
+  Game->Hits[9].reset();
+  EnemyFrame(0);
   EXPECT_EQ(Game->Engine->Enemies[0], nullptr);
   EXPECT_EQ(Game->Score, score + 50);
   EXPECT_EQ(Game->Kills, kills + 1);
@@ -194,7 +192,7 @@ TEST_F(Units, AircraftLeaveTheScreenButAlliesKeepTheirSlots) {
   Game->Engine->Allies[0] = TEnemyShip::Create(kUnitAllyBomber);
   Game->Engine->Allies[0]->Y = -98;
   Frames(2);  // 599, then 602 after the frame's move
-  EXPECT_EQ(Game->Engine->Enemies[0], bomber);
+  EXPECT_EQ(Game->Engine->Enemies[0].get(), bomber);
   Frames();
   EXPECT_EQ(Game->Engine->Enemies[0], nullptr) << "freed once below 601";
   ASSERT_NE(Game->Engine->Allies[0], nullptr);

@@ -63,8 +63,8 @@ TEST_F(GameFlow, NewGameLaysOutTheLevelSailsInShowsTheBannerThenPlays) {
 TEST_F(GameFlow, AWonLevelPlaysTheRemainingEffectsOneAtATimeBeforeTheNextLayout) {
   ASSERT_TRUE(RunUntilPhase(1));
   Game->Kills = 5;
-  Game->Hits[3] = new THit(kHitExplosion, 3, 100, 300);
-  Game->Hits[7] = new THit(kHitSmall, 7, 200, 300);
+  Game->Hits[3] = std::make_unique<THit>(kHitExplosion, 100, 300);
+  Game->Hits[7] = std::make_unique<THit>(kHitSmall, 200, 300);
   Frames();
   EXPECT_EQ(Game->Level, 2);
   EXPECT_EQ(Game->Kills, 0);
@@ -92,7 +92,7 @@ TEST_F(GameFlow, ADeathExplodesThreeTimesTakesALifeAndReplaysTheLevelWithItsKill
   Game->Kills = 3;
   Game->Score = 70;
   Game->Ship->X = 200;
-  for (int i = 0; i < 20; i += 2) Game->Hits[i] = new THit(kHitSmall, uint8_t(i), 0, 100);
+  for (int i = 0; i < 20; i += 2) Game->Hits[i] = std::make_unique<THit>(kHitSmall, 0, 100);
   const uint32_t explosions = SoundPlayCount(6);
   Game->TakeDamage(100);
   Frames();
@@ -154,8 +154,9 @@ TEST_F(GameFlow, TheLastShipsExplosionsPlayOutThenGameOverShows) {
     EXPECT_EQ(Game->Lives, 0);
     EXPECT_EQ(Game->Phase, -2) << "the explosions come first";
     EXPECT_EQ(SoundPlayCount(6), explosions + 3);
-    EXPECT_EQ(int(std::count_if(std::begin(Game->Hits), std::end(Game->Hits),
-                                [](const THit* h) { return h && h->Kind == kHitExplosion; })),
+    EXPECT_EQ(int(std::count_if(
+                  std::begin(Game->Hits), std::end(Game->Hits),
+                  [](const std::unique_ptr<THit>& h) { return h && h->Kind == kHitExplosion; })),
               3);
 
     // The explosions, one after another, each on the sea below the panel.

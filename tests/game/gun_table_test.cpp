@@ -159,7 +159,7 @@ TEST_F(GunKinds, EachSelectedWeaponFiresItsVolleyFromItsGun) {
   Key(DIK_RCONTROL, true);
   for (const Row& r : rows) {
     SCOPED_TRACE("weapon " + std::to_string(r.weapon));
-    for (TGunner* g : Game->Ship->Guns) {
+    for (const std::unique_ptr<TGunner>& g : Game->Ship->Guns) {
       ClearShots(*g);
       g->LastShot = 0;
     }
@@ -170,7 +170,7 @@ TEST_F(GunKinds, EachSelectedWeaponFiresItsVolleyFromItsGun) {
     for (int g = 0; g < 3; ++g) {
       const TGunner& gun = *Game->Ship->Guns[g];
       EXPECT_EQ(ShotCount(gun), g == r.gun ? r.shots : 0) << "gun " << g;
-      for (const TPulya* p : gun.Shots)
+      for (const std::unique_ptr<TPulya>& p : gun.Shots)
         if (p) {
           EXPECT_EQ(int(p->Kind), r.shotKind) << "gun " << g;
         }

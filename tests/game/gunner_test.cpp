@@ -28,14 +28,13 @@ class Guns : public GameFixture {
   TGunner& PlayerGun(int i) { return *Game->Ship->Guns[i]; }
   // A projectile of the kind at (x, y) in the first slot of gun g.
   void Shoot(TGunner& g, uint8_t kind, float x, float y) {
-    delete g.Shots[0];
-    g.Shots[0] = new TPulya(kind, std::numbers::pi, 0, 0);
+    g.Shots[0] = std::make_unique<TPulya>(kind, std::numbers::pi, 0, 0);
     g.Shots[0]->X = x;
     g.Shots[0]->Y = y;
   }
   void FillEffects() {
     for (int i = 0; i < 20; ++i)
-      if (!Game->Hits[i]) Game->Hits[i] = new THit(kHitSmall, uint8_t(i), 0, 0);
+      if (!Game->Hits[i]) Game->Hits[i] = std::make_unique<THit>(kHitSmall, 0, 0);
   }
 };
 
@@ -62,10 +61,7 @@ TEST_F(Guns, AFriendlyShotHitsOnlyStrictlyInsideAUnitsBox) {
     PlayerGun(0).TestShot(0);
     EXPECT_EQ(e->HitPoints, c.hits ? 8 : 10) << c.x << "," << c.y;
     EXPECT_EQ(PlayerGun(0).Shots[0] == nullptr, c.hits) << c.x << "," << c.y;
-    for (THit*& h : Game->Hits) {
-      delete h;
-      h = nullptr;
-    }
+    for (std::unique_ptr<THit>& h : Game->Hits) h.reset();
   }
 }
 
@@ -105,8 +101,7 @@ TEST_F(Guns, HitsAndBurstsWaitWhileEveryEffectSlotIsBusy) {
   PlayerGun(1).TestShot(0);
   ASSERT_NE(PlayerGun(1).Shots[0], nullptr);
 
-  delete Game->Hits[4];
-  Game->Hits[4] = nullptr;
+  Game->Hits[4].reset();
   PlayerGun(0).TestShot(0);
   EXPECT_EQ(e->HitPoints, 48);
   EXPECT_EQ(Game->Hits[4]->Kind, kHitSmall);
@@ -157,8 +152,7 @@ TEST_F(Guns, ABombIsDrawnTenTimesThenBurstsOnLandOrWater) {
     EXPECT_EQ(Game->Hits[0]->Kind, c.effect);
     EXPECT_EQ(Game->Hits[0]->X, int16_t(c.x) - 24);
     EXPECT_EQ(Game->Hits[0]->Y, int16_t(c.y) - 64);
-    delete Game->Hits[0];
-    Game->Hits[0] = nullptr;
+    Game->Hits[0].reset();
   }
 }
 
@@ -255,7 +249,7 @@ TEST_F(Guns, EachWeaponFiresItsVolleyFromTheMuzzle) {
   // A full gun still fires (and uses up the shot) but makes no projectile and no sound.
   int16_t x = 300, y = 300;
   TGunner full(0, kWeaponRounds, x, y, 0, 0, 0, 16, 32, -10, 10, true);
-  for (TPulya*& p : full.Shots) p = new TPulya(0, 0, 300, 300);
+  for (std::unique_ptr<TPulya>& p : full.Shots) p = std::make_unique<TPulya>(0, 0, 300, 300);
   const uint32_t sounds = SoundPlayCount(3);
   EXPECT_TRUE(full.Fire(false, Back()));
   EXPECT_EQ(SoundPlayCount(3), sounds);

@@ -123,19 +123,17 @@ TEST_F(MapLayout, SeaShipsKeepOffTheLandAndLandUnitsOffTheWater) {
 TEST_F(MapLayout, UnitsEnterFromACoastSideAndGiveUpWhenThereIsNoPlace) {
   SetMap({{1, 0, 0, 150}});
   for (int n = 0; n < 50; ++n) {
-    TEnemyShip* u = TEnemyShip::Create(4);
+    const std::unique_ptr<TEnemyShip> u = TEnemyShip::Create(4);
     ASSERT_NE(u, nullptr);
     EXPECT_FALSE(u->FacingLeft) << "no right coast: every unit comes from the left";
     EXPECT_EQ(u->X, 2 - 40);
     EXPECT_TRUE(u->CanStandAt(2, u->Y)) << "placed for the column it slides into";
-    delete u;
   }
   SetMap({{3, 1, 693, 200}});
-  TEnemyShip* u = TEnemyShip::Create(0);
+  std::unique_ptr<TEnemyShip> u = TEnemyShip::Create(0);
   ASSERT_NE(u, nullptr);
   EXPECT_TRUE(u->FacingLeft);
   EXPECT_EQ(u->X, 790 - 94);
-  delete u;
 
   // No land at all: a land unit has nowhere to stand, and is not made.
   SetMap({});
@@ -143,7 +141,6 @@ TEST_F(MapLayout, UnitsEnterFromACoastSideAndGiveUpWhenThereIsNoPlace) {
   u = TEnemyShip::Create(kUnitGunship);
   ASSERT_NE(u, nullptr) << "aircraft need no place";
   EXPECT_EQ(u->Y, 0);
-  delete u;
 }
 
 // The draws at the ends of their ranges: the variants Random(2), the pieces 1 + Random(3)

@@ -85,7 +85,7 @@ TEST_F(UnitTable, EachKindHasItsSizeHitPointsFramesGunAndMount) {
     // The frame steps every game frame and wraps at the kind's frame count.
     for (int n = 1; n <= 6; ++n) {
       Tick();
-      u->DoFrame(Back(), 0);
+      EnemyFrame(0);
       ASSERT_EQ(int(u->Frame), n % r.frames) << "after " << n << " frames";
     }
 
@@ -96,7 +96,7 @@ TEST_F(UnitTable, EachKindHasItsSizeHitPointsFramesGunAndMount) {
     ClearHits();
     const int16_t x = u->X, y = u->Y;
     u->HitPoints = 0;
-    u->DoFrame(Back(), 0);
+    EnemyFrame(0);
     EXPECT_EQ(Game->Engine->Enemies[0], nullptr);
     EXPECT_EQ(Game->Score, score + r.hitPoints);
     EXPECT_EQ(Game->Kills, kills + 1);
@@ -128,7 +128,7 @@ TEST_F(UnitTable, TheHitPointBarIsThirtyPixelsForFullHitPoints) {
     u->HitPoints = r.hitPoints;
     Back()->Blt(nullptr, nullptr, nullptr, platform::BLT_COLORFILL, 0);
     Tick();
-    u->DoFrame(Back(), 0);
+    EnemyFrame(0);
     int red = 0, inBar = 0;
     for (int y = u->Y - 20; y < u->Y; ++y)
       for (int x = u->X - 5; x < u->X + 40; ++x) {
@@ -252,7 +252,7 @@ TEST_F(UnitTable, AUnitThatCannotStepDrawsANewDirectionOfOneOrTwo) {
     u->DY = r.dy;
     ForceDraws({{2, r.draw}, {3, 0}});
     Tick();
-    u->DoFrame(Back(), 0);
+    EnemyFrame(0);
     EXPECT_EQ(u->X, r.xAfter);
     EXPECT_EQ(u->Y, r.yAfter);
     if (r.newStep == 0) {
@@ -296,7 +296,7 @@ TEST_F(UnitTable, AUnitRollsOnceASecondAndALowRollStopsTurnsAndFires) {
     u->DY = 0;
     ForceDraws({{10, r.draw}});
     clock->Set(t + r.sinceRoll);
-    u->DoFrame(Back(), 0);
+    EnemyFrame(0);
     EXPECT_EQ(int(u->Roll), r.roll);
     EXPECT_NEAR(std::abs(u->Gun->Angle), r.turn, 1e-9);
     EXPECT_EQ(u->X, r.sails ? 302 : 300);

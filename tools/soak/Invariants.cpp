@@ -178,7 +178,7 @@ std::string Invariants::AfterFrame(const platform::HeadlessWindow& window, const
   // Music plays exactly while it is switched on, except in the "Game Over" display that
   // follows a lost last life.
   if (!Options.MusicOn && TuneHandle != 0) return "a tune plays with the music switched off";
-  const bool gameOverShown = Game && Game->Phase == 3 && inPlay;
+  const bool gameOverShown = Game && Game->Phase == kPhaseGameOver && inPlay;
   if (Options.MusicOn && TuneHandle == 0 && !gameOverShown)
     return "no tune plays with the music switched on, on screen " + std::to_string(state);
   return {};
@@ -186,7 +186,8 @@ std::string Invariants::AfterFrame(const platform::HeadlessWindow& window, const
 
 std::string Invariants::CheckGame(const TGame& g, const FrameStart& start) {
   const auto n = [](auto v) { return std::to_string(int64_t(v)); };
-  if (g.Phase != -2 && g.Phase != -1 && g.Phase != 0 && g.Phase != 1 && g.Phase != 3)
+  if (g.Phase != kPhaseLevelSetup && g.Phase != kPhaseSailIn && g.Phase != kPhaseBanner &&
+      g.Phase != kPhasePlaying && g.Phase != kPhaseGameOver)
     return "the game's phase is " + n(g.Phase);
   if (g.Level < 1 || g.Level < lastLevel_ || g.Level > lastLevel_ + 1)
     return "the level went from " + n(lastLevel_) + " to " + n(g.Level) + " in one frame";
@@ -194,16 +195,18 @@ std::string Invariants::CheckGame(const TGame& g, const FrameStart& start) {
     return "the lives went from " + n(lastLives_) + " to " + n(g.Lives) + " in one frame";
   if (g.Score < lastScore_) return "the score fell from " + n(lastScore_) + " to " + n(g.Score);
   if (g.Health > 100) return "the health is " + n(g.Health);
-  if (g.Phase == 0 && g.Health < 1) return "the level banner shows with health " + n(g.Health);
+  if (g.Phase == kPhaseBanner && g.Health < 1)
+    return "the level banner shows with health " + n(g.Health);
   // The level ends at the first playing frame with 5 x Level kills; until then each enemy
   // slot can add at most one kill a frame.
   if (g.Kills > 5 * g.Level + 9) return "Kills " + n(g.Kills) + " on level " + n(g.Level);
   if (g.Weapon > 4) return "the selected weapon is " + n(g.Weapon);
-  if (start.SameGame && start.State == gsPlaying && start.Phase == 1) played_ = true;
+  if (start.SameGame && start.State == gsPlaying && start.Phase == kPhasePlaying) played_ = true;
   if (g.Ammo[0] != (played_ ? 99 : 0))
     return "Ammo[0] is " + n(g.Ammo[0]) + (played_ ? " after" : " before") + " the first playing frame";
   if (MaxEnemyIndex > 9) return "MaxEnemyIndex is " + n(MaxEnemyIndex);
-  if ((g.Phase == 0 || g.Phase == 1) && MaxEnemyIndex != std::min<int>(g.Level, 9))
+  if ((g.Phase == kPhaseBanner || g.Phase == kPhasePlaying) &&
+      MaxEnemyIndex != std::min<int>(g.Level, 9))
     return "MaxEnemyIndex " + n(MaxEnemyIndex) + " on level " + n(g.Level);
   lastScore_ = g.Score;
   lastLives_ = g.Lives;
@@ -230,9 +233,9 @@ std::string Invariants::CheckWorld(const TGame& g) {
       return std::string(owner) + "'s gun points at " + std::to_string(gun->Angle) + ", outside " +
              std::to_string(gun->MinAngle) + ".." + std::to_string(gun->MaxAngle);
     objects.push_back(gun);
-    for (const TPulya* shot : gun->Shots) {
+    for (const auto& shot : gun->Shots) {
       if (!shot) continue;
-      objects.push_back(shot);
+      objects.push_back(shot.get());
       if (shot->Kind > 3) return std::string(owner) + "'s gun holds a shot of kind " + n(shot->Kind);
       const bool bombs = gun->Weapon == kWeaponBomb || gun->Weapon == kWeaponBombPair;
       if ((shot->Kind == kBombShot) != bombs)
@@ -242,12 +245,12 @@ std::string Invariants::CheckWorld(const TGame& g) {
     }
     return {};
   };
-  for (const TGunner* gun : ship.Guns)
-    if (std::string b = checkGun(gun, "the ship", true); !b.empty()) return b;
+  for (const auto& gun : ship.Guns)
+    if (std::string b = checkGun(gun.get(), "the ship", true); !b.empty()) return b;
 
   const TEnemyEngine& engine = *g.Engine;
   for (int i = 0; i < 10; ++i) {
-    const TEnemyShip* e = engine.Enemies[i];
+    const TEnemyShip* e = engine.Enemies[i].get();
     if (!e) continue;
     const std::string who = "the unit in enemy slot " + n(i);
     if (i > MaxEnemyIndex) return who + " lies above MaxEnemyIndex " + n(MaxEnemyIndex);
@@ -264,10 +267,12 @@ std::string Invariants::CheckWorld(const TGame& g) {
       // Aircraft leave their slot once they are past the top or the bottom.
       return who + " (kind " + n(e->Kind) + ") flies at (" + n(e->X) + ", " + n(e->Y) + ")";
     }
-    if (std::string b = checkGun(e->Gun, who.c_str(), e->Kind == kUnitSupplyCarrier); !b.empty()) return b;
+    if (std::string b = checkGun(e->Gun.get(), who.c_str(), e->Kind == kUnitSupplyCarrier);
+        !b.empty())
+      return b;
   }
   for (int k = 0; k < 5; ++k) {
-    const TEnemyShip* a = engine.Allies[k];
+    const TEnemyShip* a = engine.Allies[k].get();
     if (!a) {
       allies_[k] = nullptr;
       continue;
@@ -279,20 +284,18 @@ std::string Invariants::CheckWorld(const TGame& g) {
     allies_[k] = a;
     allyY_[k] = a->Y;
     objects.push_back(a);
-    if (std::string b = checkGun(a->Gun, who.c_str(), true); !b.empty()) return b;
+    if (std::string b = checkGun(a->Gun.get(), who.c_str(), true); !b.empty()) return b;
   }
   for (int i = 0; i < 20; ++i) {
-    const THit* h = g.Hits[i];
+    const THit* h = g.Hits[i].get();
     if (!h) continue;
-    if (h->Slot != i) return "the effect in slot " + n(i) + " believes it is in slot " + n(h->Slot);
     if (h->Kind < kHitSmall || h->Kind > kHitHeavy) return "the effect in slot " + n(i) + " is of kind " + n(h->Kind);
     if (h->Frame >= kEffectFrames) return "the effect in slot " + n(i) + " is past its last frame";
     objects.push_back(h);
   }
   for (int i = 0; i < 4; ++i) {
-    const TBonus* b = g.Bonuses[i];
+    const TBonus* b = g.Bonuses[i].get();
     if (!b) continue;
-    if (b->Slot != i) return "the bonus in slot " + n(i) + " believes it is in slot " + n(b->Slot);
     if (b->Kind >= kBonusKinds) return "the bonus in slot " + n(i) + " is of kind " + n(b->Kind);
     objects.push_back(b);
   }

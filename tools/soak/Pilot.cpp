@@ -109,11 +109,11 @@ double Pilot::Danger(const TGame& g, int course) const {
   const int x0 = g.Ship->X;
   const bool active = g.Engine->Active;
   double danger = 0;
-  for (const TEnemyShip* e : g.Engine->Enemies) {
-    if (!Hostile(e)) continue;
+  for (const auto& e : g.Engine->Enemies) {
+    if (!Hostile(e.get())) continue;
     const TGunner& gun = *e->Gun;
     // Shots in flight: rounds and shells fly straight on, bombs burst where they lie.
-    for (const TPulya* shot : gun.Shots) {
+    for (const auto& shot : gun.Shots) {
       if (!shot) continue;
       const int damage = ShotDamage(shot->Kind);
       if (shot->Kind == kBombShot) {
@@ -171,7 +171,7 @@ int Pilot::GoalX(const TGame& g) const {
   const int centre = g.Ship->X + kShipWidth / 2;
   int goal = 400, best = 1 << 30;
   const uint32_t now = GetTickCount();
-  for (const TBonus* b : g.Bonuses) {
+  for (const auto& b : g.Bonuses) {
     if (!b || now - b->Born > kBonusLifeMs - 300) continue;
     const int x = b->X + 20;
     if (std::abs(x - centre) < best) {
@@ -180,7 +180,7 @@ int Pilot::GoalX(const TGame& g) const {
     }
   }
   if (best == (1 << 30)) {
-    for (const TEnemyShip* e : g.Engine->Enemies) {
+    for (const auto& e : g.Engine->Enemies) {
       if (!e || e->Kind != kUnitSupplyCarrier || e->Y < 500) continue;
       const int x = e->X + e->Gun->MountX - 2 + 20;
       if (std::abs(x - centre) < best) {
@@ -206,7 +206,7 @@ void Pilot::FlyCarelessly(Hands& hands, BotRandom& rng) {
 }
 
 void Pilot::Fly(const TGame& g, Hands& hands, BotRandom& rng) {
-  if (g.Phase != 1) {
+  if (g.Phase != kPhasePlaying) {
     LetGo(hands);
     return;
   }
@@ -242,8 +242,8 @@ void Pilot::Fly(const TGame& g, Hands& hands, BotRandom& rng) {
   // The target: the unit that is most dangerous and quickest to aim at.
   const TEnemyShip* target = nullptr;
   double targetAngle = gun.Angle, bestCost = 1e18;
-  for (const TEnemyShip* e : g.Engine->Enemies) {
-    if (!Hostile(e) || e->HitPoints <= 0) continue;
+  for (const auto& e : g.Engine->Enemies) {
+    if (!Hostile(e.get()) || e->HitPoints <= 0) continue;
     double tx, ty;
     LeadPoint(*e, active, ox, oy, tx, ty);
     if (tx < 5 || tx > 795 || ty < 85 || ty > oy - 20) continue;
@@ -256,7 +256,7 @@ void Pilot::Fly(const TGame& g, Hands& hands, BotRandom& rng) {
     const double cost = std::abs(a - gun.Angle) / kTurnStep - 25 * priority;
     if (cost < bestCost) {
       bestCost = cost;
-      target = e;
+      target = e.get();
       targetAngle = a;
     }
   }
@@ -266,8 +266,8 @@ void Pilot::Fly(const TGame& g, Hands& hands, BotRandom& rng) {
   // Fire while the line of fire (or one line of a fan) crosses a unit.
   bool fire = false;
   const double spread = g.Weapon == 4 ? 0.5 : g.Weapon == 2 ? 0.2 : 0;
-  for (const TEnemyShip* e : g.Engine->Enemies) {
-    if (!Hostile(e) || e->HitPoints <= 0 || fire) continue;
+  for (const auto& e : g.Engine->Enemies) {
+    if (!Hostile(e.get()) || e->HitPoints <= 0 || fire) continue;
     double tx, ty;
     LeadPoint(*e, active, ox, oy, tx, ty);
     if (ty < 80) continue;

@@ -356,7 +356,7 @@ void SoakBot::OnGame() {
   if (options_.Brisk && !quitting_ && quitAtMs_ == 0 &&
       g.Score > HiScoreTable[9].Score + rng_.Range(0, 60))
     quitAtMs_ = gameMs_ + 1;
-  if (quitAtMs_ != 0 && gameMs_ >= quitAtMs_ && g.Phase == 1) {
+  if (quitAtMs_ != 0 && gameMs_ >= quitAtMs_ && g.Phase == kPhasePlaying) {
     quitAtMs_ = 0;
     quitting_ = true;
     pilot_.LetGo(hands_);
@@ -370,7 +370,7 @@ void SoakBot::OnGame() {
     hands_.Tap(DIK_P);
     return;
   }
-  if (rng_.Chance(rate / 2) && g.Phase == 1) {
+  if (rng_.Chance(rate / 2) && g.Phase == kPhasePlaying) {
     pilot_.LetGo(hands_);
     hands_.Tap(DIK_ESCAPE);
     return;

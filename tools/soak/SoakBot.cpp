@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kNewGameSound = 1;  // the sound the New game command plays, and only it
-
 // Bytes the program holds on the heap now (what the allocator has handed out and not
 // had back), in megabytes.
 double HeapMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
@@ -79,7 +77,8 @@ void SoakBot::StartProgram() {
   window_->Show();
   hands_.Send(platform::EventType::Activate);
   ++report_.Starts;
-  newGameSounds_ = SoundPlayCount(kNewGameSound);
+  // The New game command, and nothing else, plays kSoundNewGame: its count tells new games.
+  newGameSounds_ = SoundPlayCount(kSoundNewGame);
   invariants_.ProgramStarted();
   pendingPresses_ = 0;
   awayFrames_ = 0;
@@ -151,7 +150,7 @@ void SoakBot::Frame() {
   if (!form_->Terminated) {
     FrameStart start{ScreenState, true, Game ? Game->Phase : int8_t(0)};
     const uint64_t slept = clock_->TotalSlept();
-    const uint32_t gameSounds = SoundPlayCount(kNewGameSound);
+    const uint32_t gameSounds = SoundPlayCount(kSoundNewGame);
     bool done = true;
     form_->ApplicationEvents1Idle(done);
     if (done) Fail("the idle handler asked not to be called again");
@@ -163,7 +162,7 @@ void SoakBot::Frame() {
       Fail(b + ", in one frame step");
     if (window_->PresentCount() <= presents)
       Fail("a pass of the message loop presented no picture");
-    if (SoundPlayCount(kNewGameSound) != gameSounds) start.SameGame = false;
+    if (SoundPlayCount(kSoundNewGame) != gameSounds) start.SameGame = false;
     AfterStep(start.State);
     if (!failed_) {
       if (std::string b = invariants_.AfterFrame(*window_, start); !b.empty()) Fail(b);
@@ -193,7 +192,7 @@ void SoakBot::Frame() {
 
 void SoakBot::AfterStep(int32_t before) {
   if (failed_) return;
-  const uint32_t sounds = SoundPlayCount(kNewGameSound);
+  const uint32_t sounds = SoundPlayCount(kSoundNewGame);
   if (sounds != newGameSounds_) {
     newGameSounds_ = sounds;
     if (!Game) return Fail("New game made no game");
