@@ -349,9 +349,8 @@ TEST_F(ServerTest, AResultTheDatabaseDoesNotTakeIsAnswered503AndLogged) {
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
   }
-  EXPECT_NE(server->Log().find("korvane-scores: cannot store 1 result in database '" + db +
-                               "': database is locked"),
-            std::string::npos)
+  EXPECT_TRUE(server->LogShows("korvane-scores: cannot store 1 result in database '" + db +
+                               "': database is locked"))
       << server->Log();
   EXPECT_EQ(Submit("UNLOCKED", 10), 200) << "the server goes on once the lock is gone";
   const std::string page = Body(kPage);
@@ -489,11 +488,16 @@ TEST_F(ServerTest, TheTrustedProxyIsUnderNoPerAddressConnectionLimit) {
       many.push_back(std::move(conn));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Every request goes out before any answer is read, so that no connection waits out the
+    // server's idle timeout behind the others on a slow machine.
+    std::vector<bool> sent;
+    for (auto& conn : many)
+      sent.push_back(!conn->WaitForClose(std::chrono::milliseconds(0)) &&
+                     conn->Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n"));
     int served = 0;
-    for (auto& conn : many) {
-      if (conn->WaitForClose(std::chrono::milliseconds(0))) continue;
-      if (!conn->Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n")) continue;
-      const auto a = conn->Read(std::chrono::milliseconds(3000));
+    for (size_t i = 0; i < many.size(); ++i) {
+      if (!sent[i]) continue;
+      const auto a = many[i]->Read(std::chrono::milliseconds(3000));
       served += a && a->Status == 302;
     }
     EXPECT_EQ(served, c.served) << c.from;

@@ -124,6 +124,17 @@ class ScoreServerProcess {
     std::lock_guard lock(mutex_);
     return log_;
   }
+  // Waits at most timeout for text to reach the log: the program's lines arrive through a
+  // pipe read by another thread, so a line written just before an answer may come after it.
+  bool LogShows(const std::string& text,
+                std::chrono::milliseconds timeout = std::chrono::milliseconds(3000)) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      if (Log().find(text) != std::string::npos) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
 
  private:
   void ReadLoop() {
