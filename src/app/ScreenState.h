@@ -10,6 +10,7 @@
 extern int32_t ScreenState;
 
 enum : int32_t {
+  // clang-format off
   gsIntroDrop = 0,         // intro, first phase: two words slide vertically
   gsMainMenu = 1,
   gsPlaying = 2,           // a game in progress
@@ -30,4 +31,5 @@ enum : int32_t {
   gsHelp5 = 54,
   gsHelp6 = 55,
   gsIntroSplit = 100,      // intro, second phase: the words slide apart
+  // clang-format on
 };

@@ -18,6 +18,7 @@
 #include "gfx/Text.h"
 #include "platform/Clock.h"
 
+// clang-format off
 const TGunKind kGunKinds[10] = {
     // W, H, centre, barrel, reload, start correction, flash offset
     {16, 32, {8, 25}, 60, 100, {5, 20}, {25, 10}},
@@ -31,6 +32,7 @@ const TGunKind kGunKinds[10] = {
     {20, 51, {10, 25}, 0, 700, {6, 14}, {22, 7}},
     {20, 51, {10, 25}, 0, 700, {0, 0}, {22, 7}},
 };
+// clang-format on
 
 const TGunMount kGunMounts[14] = {
     {94, 53, 90},    // player gun 0

@@ -243,6 +243,7 @@ int8_t TDDOptBtnCollection::ChoiceInForce(int row) const {
 
 void TDDOptBtnCollection::MoveDown() {
   MouseTracking = false;
+  // clang-format off
   switch (Hover) {
     case 0: case 1: Hover = ChoiceInForce(1); break;
     case 2: case 3: Hover = ChoiceInForce(2); break;
@@ -251,11 +252,13 @@ void TDDOptBtnCollection::MoveDown() {
     case 7: Hover = ChoiceInForce(0); break;
     default: break;
   }
+  // clang-format on
   Click();
 }
 
 void TDDOptBtnCollection::MoveUp() {
   MouseTracking = false;
+  // clang-format off
   switch (Hover) {
     case 0: case 1: Hover = 7; break;
     case 2: case 3: Hover = ChoiceInForce(0); break;
@@ -264,6 +267,7 @@ void TDDOptBtnCollection::MoveUp() {
     case 7: Hover = 6; break;
     default: break;
   }
+  // clang-format on
   Click();
 }
 

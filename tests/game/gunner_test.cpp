@@ -43,6 +43,7 @@ TEST_F(Guns, AFriendlyShotHitsOnlyStrictlyInsideAUnitsBox) {
     float x, y;
     bool hits;
   } cases[] = {
+      // clang-format off
       {100, 210, false},    // on the left edge
       {101, 210, true},     // first column inside
       {193, 210, true},     // last column inside
@@ -53,6 +54,7 @@ TEST_F(Guns, AFriendlyShotHitsOnlyStrictlyInsideAUnitsBox) {
       {150, 229, false},    // on the bottom edge (200 + 29)
       {100.5f, 210, false}, // rounds half to even: 100, the edge
       {101.5f, 210, true},  // rounds to 102
+      // clang-format on
   };
   for (const Case& c : cases) {
     TEnemyShip* e = PutEnemy(0, 0, 100, 200);

@@ -100,6 +100,7 @@ TEST_F(MapLayout, SeaShipsKeepOffTheLandAndLandUnitsOffTheWater) {
     int16_t x, y;
     bool stands;
   } cases[] = {
+      // clang-format off
       {sea, 400, 300, true},   // open water
       {sea, 150, 200, false},  // over the coast
       {sea, 250, 72, true},    // top limit
@@ -114,6 +115,7 @@ TEST_F(MapLayout, SeaShipsKeepOffTheLandAndLandUnitsOffTheWater) {
       {land, 180, 200, false}, // reaches the water
       {land, 10, 140, false},  // above the coast's top
       {land, 400, 300, false}, // in the water
+      // clang-format on
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.unit->CanStandAt(c.x, c.y), c.stands)
