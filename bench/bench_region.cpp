@@ -102,8 +102,9 @@ void Run(benchmark::State& state, bool naive) {
   int stands = 0;
   for (auto _ : state) {
     const TPoint& p = places[i++ & 4095];
-    const bool ok = naive ? NaiveCanStandAt(*Game->Map, u->OnWater, u->Width(), u->Height(), p.X, p.Y)
-                          : u->CanStandAt(int16_t(p.X), int16_t(p.Y));
+    const bool ok = naive
+                        ? NaiveCanStandAt(*Game->Map, u->OnWater, u->Width(), u->Height(), p.X, p.Y)
+                        : u->CanStandAt(int16_t(p.X), int16_t(p.Y));
     stands += ok;
     benchmark::DoNotOptimize(ok);
   }

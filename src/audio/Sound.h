@@ -10,7 +10,6 @@
 
 #include "platform/sound/SoundDevice.h"
 
-
 // One effect of the wave list: its fixed description, the pan and volume its next play
 // uses, its own buffer (made on first use) and the pool of copies that actually play.
 class TWaveItem {

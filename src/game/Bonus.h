@@ -34,6 +34,6 @@ class TBonus {
   TRect GetRect() const { return {X, kBonusTop, X + 40, kBonusTop + 38}; }
 
   uint8_t Kind;
-  int16_t X;       // left edge
-  uint32_t Born;   // tick of creation
+  int16_t X;      // left edge
+  uint32_t Born;  // tick of creation
 };

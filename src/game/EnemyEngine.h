@@ -26,5 +26,5 @@ class TEnemyEngine {
   std::unique_ptr<TEnemyShip> Enemies[10];  // slots 0..MaxEnemyIndex are in use
   std::unique_ptr<TEnemyShip> Allies[5];
   uint32_t Now = 0;
-  uint32_t SpawnTick = 0;         // tick of the last spawn attempt
+  uint32_t SpawnTick = 0;  // tick of the last spawn attempt
 };

@@ -56,14 +56,14 @@ class TEnemyShip {
   // slot is to be emptied).
   bool DoFrame(platform::Surface* surface);
 
-  int16_t X = 0, Y = 0;     // top-left corner
-  uint8_t Roll = 0;         // behaviour roll 0..9: 0..2 stop, turn the gun and fire
+  int16_t X = 0, Y = 0;  // top-left corner
+  uint8_t Roll = 0;      // behaviour roll 0..9: 0..2 stop, turn the gun and fire
   uint8_t Frame = 0;
   uint8_t Kind = 0;
-  int8_t DX = 0, DY = 0;    // step per frame
+  int8_t DX = 0, DY = 0;  // step per frame
   bool FacingLeft = false;
-  bool OnWater = false;     // sea ships: may not touch land
-  bool Airborne = false;    // aircraft: not placed, moved straight
+  bool OnWater = false;   // sea ships: may not touch land
+  bool Airborne = false;  // aircraft: not placed, moved straight
   int32_t HitPoints = 0;
   std::unique_ptr<TGunner> Gun;
   uint32_t Now = 0;

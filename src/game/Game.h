@@ -70,23 +70,23 @@ class TGame {
   // round to a positive one when several hits land before the ship's next frame.
   void TakeDamage(int damage);
 
-  uint8_t Level = 1;                 // current level
-  std::unique_ptr<TMyShip> Ship;     // the player ship
-  std::unique_ptr<TMap> Map;         // the map
+  uint8_t Level = 1;                     // current level
+  std::unique_ptr<TMyShip> Ship;         // the player ship
+  std::unique_ptr<TMap> Map;             // the map
   std::unique_ptr<TEnemyEngine> Engine;  // the unit manager
-  uint16_t Kills = 0;                // units destroyed in the current level
+  uint16_t Kills = 0;                    // units destroyed in the current level
   int32_t Score = 0;
-  uint16_t Ammo[5] = {};             // ammunition of weapons 0..4
+  uint16_t Ammo[5] = {};                   // ammunition of weapons 0..4
   std::unique_ptr<TDDProgress> HealthBar;  // health bar at (442, 35)
   std::unique_ptr<THit> Hits[20];          // hit and explosion effects; empty slots are null
   std::unique_ptr<TBonus> Bonuses[4];      // bonuses lying at the bottom of the screen
-  int8_t Phase = kPhaseLevelSetup;   // a TGamePhase
-  uint32_t Now = 0;                  // tick read in the current phase step
-  uint32_t PhaseStart = 0;           // tick at which the banner or game-over phase began
-  uint32_t FreezeStart = 0;          // tick at which the freeze bonus was taken
-  uint8_t Lives = 3;                 // lives left
-  int8_t Health = 100;               // health of the current life, 100 = full
-  uint8_t Weapon = 0;                // selected weapon 0..4
+  int8_t Phase = kPhaseLevelSetup;         // a TGamePhase
+  uint32_t Now = 0;                        // tick read in the current phase step
+  uint32_t PhaseStart = 0;                 // tick at which the banner or game-over phase began
+  uint32_t FreezeStart = 0;                // tick at which the freeze bonus was taken
+  uint8_t Lives = 3;                       // lives left
+  int8_t Health = 100;                     // health of the current life, 100 = full
+  uint8_t Weapon = 0;                      // selected weapon 0..4
 
   // The input state read at the start of the frame: the keyboard by scan code (0x80 =
   // held) and the mouse's motion and buttons since the last frame.

@@ -35,19 +35,19 @@ const TGunKind kGunKinds[10] = {
 // clang-format on
 
 const TGunMount kGunMounts[14] = {
-    {94, 53, 90},    // player gun 0
-    {145, 68, 45},   // player gun 1
-    {52, 55, 142},   // player gun 2
-    {32, 36, 75},    // unit kind 0
-    {90, 47, 48},    // unit kind 1
-    {122, 52, 58},   // unit kind 2
-    {152, 45, 60},   // unit kind 3
-    {28, 30, 20},    // unit kind 4
-    {30, 32, 25},    // unit kind 5
-    {26, 38, 28},    // unit kind 6
-    {44, 27, 25},    // unit kind 7
-    {39, 30, 15},    // unit kind 8
-    {30, 0, 0},      // unit kind 9
+    {94, 53, 90},   // player gun 0
+    {145, 68, 45},  // player gun 1
+    {52, 55, 142},  // player gun 2
+    {32, 36, 75},   // unit kind 0
+    {90, 47, 48},   // unit kind 1
+    {122, 52, 58},  // unit kind 2
+    {152, 45, 60},  // unit kind 3
+    {28, 30, 20},   // unit kind 4
+    {30, 32, 25},   // unit kind 5
+    {26, 38, 28},   // unit kind 6
+    {44, 27, 25},   // unit kind 7
+    {39, 30, 15},   // unit kind 8
+    {30, 0, 0},     // unit kind 9
     // Unit kind 10, the ally bomber. Its gun has no picture; the mount places the muzzle so
     // that the pair of bombs (100 pixels apart, 80 pixels above the muzzle) falls level
     // with the middle of the 66 x 76 plane, one on either side of it, whichever way the
@@ -73,9 +73,18 @@ uint8_t HitEffectFor(uint8_t shotKind) {
 TGunner::TGunner(uint8_t kind, uint8_t weapon, int16_t& ownerX, int16_t& ownerY, uint8_t mountX,
                  uint8_t mountY, int16_t mountXLeft, uint8_t imageW, uint8_t imageH,
                  double minAngle, double maxAngle, bool friendly)
-    : OwnerX(ownerX), OwnerY(ownerY), MinAngle(minAngle), MaxAngle(maxAngle), ImageW(imageW),
-      ImageH(imageH), Kind(uint8_t(std::min<int>(kind, 9))), Weapon(weapon), MountX(mountX),
-      MountY(mountY), MountXLeft(mountXLeft), Friendly(friendly) {}
+    : OwnerX(ownerX),
+      OwnerY(ownerY),
+      MinAngle(minAngle),
+      MaxAngle(maxAngle),
+      ImageW(imageW),
+      ImageH(imageH),
+      Kind(uint8_t(std::min<int>(kind, 9))),
+      Weapon(weapon),
+      MountX(mountX),
+      MountY(mountY),
+      MountXLeft(mountXLeft),
+      Friendly(friendly) {}
 
 std::unique_ptr<TGunner> TGunner::OnMount(uint8_t kind, uint8_t weapon, int16_t& ownerX,
                                           int16_t& ownerY, int mount, double minAngle,

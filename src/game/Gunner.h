@@ -17,20 +17,20 @@ class TPulya;
 
 // Gun kinds 0..9 (kinds 0..5 have a picture, pack image 19 + kind; 6..9 are never drawn).
 struct TGunKind {
-  uint8_t W, H;         // picture size
-  TPoint Centre;        // rotation centre of the picture
-  int16_t Barrel;       // barrel length: the muzzle's distance from the mount
-  uint32_t ReloadMs;    // a shot needs more than this since the last one
-  TPoint Correction;    // start correction subtracted from the mount point
-  TPoint Flash;         // offset of the muzzle flash
+  uint8_t W, H;       // picture size
+  TPoint Centre;      // rotation centre of the picture
+  int16_t Barrel;     // barrel length: the muzzle's distance from the mount
+  uint32_t ReloadMs;  // a shot needs more than this since the last one
+  TPoint Correction;  // start correction subtracted from the mount point
+  TPoint Flash;       // offset of the muzzle flash
 };
 extern const TGunKind kGunKinds[10];
 
 // Where a gun sits on its owner: slots 0..2 are the player's guns, slot 3 + k the gun of
 // unit kind k (0..10).
 struct TGunMount {
-  uint8_t X, Y;     // owner facing right
-  int16_t XLeft;    // x when the owner faces left
+  uint8_t X, Y;   // owner facing right
+  int16_t XLeft;  // x when the owner faces left
 };
 extern const TGunMount kGunMounts[14];
 

@@ -13,7 +13,6 @@ bool THit::DoFrame(platform::Surface* surface) {
     FrameTick = GetTickCount();
   }
   if (Frame >= kEffectFrames) return true;
-  if (Kind < kEffectKindCount)
-    DrawSprite(GameImages[kPackEffectFirst + Kind], surface, from, X, Y);
+  if (Kind < kEffectKindCount) DrawSprite(GameImages[kPackEffectFirst + Kind], surface, from, X, Y);
   return false;
 }

@@ -8,11 +8,11 @@
 
 // Effect kinds (the picture strip is pack image 25 + kind).
 enum : uint8_t {
-  kHitSmall = 1,       // a light round or a shell hit
-  kHitSplash = 2,      // a bomb burst on water
-  kHitDirt = 3,        // a bomb burst on land
-  kHitExplosion = 4,   // a bomb hit, a destroyed unit, the destroyed player ship
-  kHitHeavy = 5,       // a heavy shell hit
+  kHitSmall = 1,      // a light round or a shell hit
+  kHitSplash = 2,     // a bomb burst on water
+  kHitDirt = 3,       // a bomb burst on land
+  kHitExplosion = 4,  // a bomb hit, a destroyed unit, the destroyed player ship
+  kHitHeavy = 5,      // a heavy shell hit
 };
 
 class THit {
@@ -25,7 +25,7 @@ class THit {
 
   uint8_t Kind;
   uint8_t Frame = 0;
-  int16_t X, Y;            // top-left corner of the picture
+  int16_t X, Y;  // top-left corner of the picture
   uint32_t Now = 0;
   uint32_t FrameTick = 0;  // 0: the first call steps at once
 };

@@ -9,10 +9,10 @@
 #include "platform/Surface.h"
 
 struct TMapPiece {
-  int16_t X = 0, Y = 0;      // top-left corner of the picture and origin of the polygon
-  bool Present = false;      // the piece belongs to the layout
-  uint8_t Variant = 0;       // which of the piece's two shapes
-  platform::Region Region;   // the polygon moved to (X, Y); empty while not present
+  int16_t X = 0, Y = 0;     // top-left corner of the picture and origin of the polygon
+  bool Present = false;     // the piece belongs to the layout
+  uint8_t Variant = 0;      // which of the piece's two shapes
+  platform::Region Region;  // the polygon moved to (X, Y); empty while not present
 };
 
 class TMap {

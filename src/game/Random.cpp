@@ -36,7 +36,8 @@ int32_t Random(int32_t n) {
   const uint32_t range = uint32_t(n);
   const uint32_t limit = uint32_t(0xFFFFFFFFu - (0xFFFFFFFFu % range + 1) % range);
   uint32_t v;
-  do v = uint32_t(Generator()()); while (v > limit);
+  do v = uint32_t(Generator()());
+  while (v > limit);
   return int32_t(v % range);
 }
 

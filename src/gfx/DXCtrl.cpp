@@ -34,7 +34,9 @@ platform::Surface* MenuImage(uint8_t index) {
 // Whether the pointer, not the keys, chooses the highlighted button.
 bool MouseDriven() { return WidgetHost.PointerDrivesHighlight(); }
 
-bool PointerIn(const TRect& r) { return IsInside(r.Left, r.Top, r.Right, r.Bottom, MouseX, MouseY); }
+bool PointerIn(const TRect& r) {
+  return IsInside(r.Left, r.Top, r.Right, r.Bottom, MouseX, MouseY);
+}
 
 void Click() { PlaySound(kSoundClick); }
 
@@ -143,7 +145,8 @@ void TDDProgress::Draw(platform::Surface* surface) {
 TDDBtnCollection::TDDBtnCollection(int8_t count, std::span<const TRect> rects,
                                    std::span<const uint8_t> images) {
   const size_t n = std::min({size_t(std::max<int8_t>(count, 0)), rects.size(), images.size()});
-  for (size_t i = 0; i < n; ++i) Buttons.push_back(std::make_unique<TDDButton>(rects[i], images[i]));
+  for (size_t i = 0; i < n; ++i)
+    Buttons.push_back(std::make_unique<TDDButton>(rects[i], images[i]));
   Count = int8_t(n);
   ItemIndex = 0;
   // The first entry starts highlighted; only a move of the highlight clicks.
@@ -183,8 +186,8 @@ void TDDBtnCollection::Highlight(int8_t index) {
 }
 
 void TDDBtnCollection::UpdateMouseOver() {
-  MouseOver = std::any_of(Buttons.begin(), Buttons.end(),
-                          [](const auto& b) { return PointerIn(b->Rect); });
+  MouseOver =
+      std::any_of(Buttons.begin(), Buttons.end(), [](const auto& b) { return PointerIn(b->Rect); });
 }
 
 // ---- TDDOptBtnCollection ----
@@ -192,8 +195,9 @@ void TDDBtnCollection::UpdateMouseOver() {
 TDDOptBtnCollection::TDDOptBtnCollection(std::span<const TRect, 7> rects,
                                          std::span<const uint8_t, 7> images) {
   for (int r = 0; r < 3; ++r)
-    Toggles[r] = std::make_unique<TDDToggleButton>(rects[size_t(2 * r)], rects[size_t(2 * r + 1)],
-                                                   images[size_t(2 * r)], images[size_t(2 * r + 1)]);
+    Toggles[r] =
+        std::make_unique<TDDToggleButton>(rects[size_t(2 * r)], rects[size_t(2 * r + 1)],
+                                          images[size_t(2 * r)], images[size_t(2 * r + 1)]);
   BackButton = std::make_unique<TDDButton>(rects[6], images[6]);
   Edit = std::make_unique<TDDEdit>();
   Edit->Rect = kOptionEditRect;
@@ -292,8 +296,10 @@ void TDDTextBtnCollection::Draw(platform::Surface* surface) {
   // The pointer always counts while it rests on a caption, whoever drives the highlight.
   if (PointerIn(Rect1)) FirstSelected = true;
   if (PointerIn(Rect2)) FirstSelected = false;
-  DrawShadowText(Rect1.Left, Rect1.Top, 46, 20, Caption1, surface, FirstSelected ? kOrange : kDarkBlue);
-  DrawShadowText(Rect2.Left, Rect2.Top, 46, 20, Caption2, surface, FirstSelected ? kDarkBlue : kOrange);
+  DrawShadowText(Rect1.Left, Rect1.Top, 46, 20, Caption1, surface,
+                 FirstSelected ? kOrange : kDarkBlue);
+  DrawShadowText(Rect2.Left, Rect2.Top, 46, 20, Caption2, surface,
+                 FirstSelected ? kDarkBlue : kOrange);
   if (FirstSelected != before) Click();
 }
 

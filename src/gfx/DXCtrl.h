@@ -54,7 +54,7 @@ class TDDEdit {
   bool Highlighted = false;  // focused: the frame is drawn
   bool Editing = false;      // typing mode: the caret may show
   std::string Text;
-  uint8_t TextLength = 0;    // characters shown, kept equal to Text's length
+  uint8_t TextLength = 0;  // characters shown, kept equal to Text's length
   TRect Rect{};
   uint32_t Now = 0;        // tick read at the last draw
   uint32_t BlinkTick = 0;  // tick of the last caret toggle

@@ -230,8 +230,7 @@ void FreeGraphics() {
 }
 
 void MirrorSurface(Surface& source, Surface& target) {
-  if (&source == &target || source.Width() != target.Width() ||
-      source.Height() != target.Height())
+  if (&source == &target || source.Width() != target.Width() || source.Height() != target.Height())
     return;
   LockedRect t, s;
   if (FAILED(target.Lock(nullptr, t))) return;

@@ -43,11 +43,11 @@ inline constexpr int kPlayerShipFrames = 2;
 
 // Gun images of gun kinds 0..5 (kinds 6..9 are never drawn).
 inline constexpr int kGunImageCount = 6;
-inline constexpr PackImageSize kGunImageSizes[kGunImageCount] = {
-    {16, 32}, {26, 47}, {26, 35}, {9, 22}, {11, 28}, {20, 51}};
+inline constexpr PackImageSize kGunImageSizes[kGunImageCount] = {{16, 32}, {26, 47}, {26, 35},
+                                                                 {9, 22},  {11, 28}, {20, 51}};
 // Rotation centres of the gun images: the barrel points to the top of the picture.
-inline constexpr TPoint kGunPivots[kGunImageCount] = {
-    {8, 25}, {12, 34}, {13, 22}, {4, 17}, {5, 22}, {10, 25}};
+inline constexpr TPoint kGunPivots[kGunImageCount] = {{8, 25}, {12, 34}, {13, 22},
+                                                      {4, 17}, {5, 22},  {10, 25}};
 
 // Hit-effect strips (effect kinds 0..5) and the muzzle-flash strip.
 inline constexpr int kEffectFrameSize = 64;
@@ -153,9 +153,7 @@ constexpr PackImageSize Of(const TRect& r) { return {r.Right - r.Left, r.Bottom 
 constexpr PackImageSize Strip(PackImageSize frame, int frames) {
   return {frame.Width * frames, frame.Height};
 }
-constexpr PackImageSize Panel(TPoint pos) {
-  return {kPanelRight - pos.X, kPanelBottom - pos.Y};
-}
+constexpr PackImageSize Panel(TPoint pos) { return {kPanelRight - pos.X, kPanelBottom - pos.Y}; }
 // Marker of the first choice of rows 1 and 2: it is drawn on two rectangles of slightly
 // different heights and takes the smaller one.
 constexpr PackImageSize kSharedOnMarker = {58, 13};

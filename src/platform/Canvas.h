@@ -18,10 +18,10 @@ namespace platform {
 inline constexpr const char* kGameFace = "Cranberry Cyr";
 
 struct FontSpec {
-  int Height = 0;        // character cell height in pixels (ascent + descent)
-  int Width = 0;         // average character width in pixels; 0 = the face's own proportions
-  int Weight = 400;      // 100..900; 700 bold, 800 extra bold
-  std::string Face;      // family name asked of fontconfig
+  int Height = 0;    // character cell height in pixels (ascent + descent)
+  int Width = 0;     // average character width in pixels; 0 = the face's own proportions
+  int Weight = 400;  // 100..900; 700 bold, 800 extra bold
+  std::string Face;  // family name asked of fontconfig
 };
 
 class Canvas {

@@ -29,17 +29,17 @@ uint32_t RealClock::TickForStep(uint64_t step, uint32_t startTick) {
 
 uint32_t RealClock::TickCount() {
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                      std::chrono::steady_clock::now() - start_).count();
+                      std::chrono::steady_clock::now() - start_)
+                      .count();
   return TickForStep(uint64_t(us) * 64 / 1000000, startTick_);
 }
 
-void RealClock::SleepMs(uint32_t ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void RealClock::SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 uint32_t RealClock::MsUntilNextTick() {
   const auto us = uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                               std::chrono::steady_clock::now() - start_).count());
+                               std::chrono::steady_clock::now() - start_)
+                               .count());
   const uint64_t step = us * 64 / 1000000;
   const uint64_t nextUs = ((step + 1) * 1000000 + 63) / 64;
   return uint32_t((nextUs - us + 999) / 1000);

@@ -38,7 +38,10 @@ class RealClock : public Clock {
 class ManualClock : public Clock {
  public:
   uint32_t TickCount() override { return now_; }
-  void SleepMs(uint32_t ms) override { now_ += ms; slept_ += ms; }
+  void SleepMs(uint32_t ms) override {
+    now_ += ms;
+    slept_ += ms;
+  }
   uint32_t MsUntilNextTick() override { return 0; }
   void Set(uint32_t now) { now_ = now; }
   void Advance(uint32_t ms) { now_ += ms; }

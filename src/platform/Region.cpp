@@ -146,7 +146,8 @@ void Region::Offset(int32_t dx, int32_t dy) {
 }
 
 bool Region::ContainsPoint(int32_t x, int32_t y) const {
-  if (x < bounds_.Left || x >= bounds_.Right || y < bounds_.Top || y >= bounds_.Bottom) return false;
+  if (x < bounds_.Left || x >= bounds_.Right || y < bounds_.Top || y >= bounds_.Bottom)
+    return false;
   const size_t i = size_t(int64_t(y) - top_);
   for (uint32_t k = rowStart_[i]; k < rowStart_[i + 1]; ++k) {
     const Span& s = spans_[k];

@@ -154,7 +154,7 @@ FileRead ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uin
 bool ReplaceFile(const std::string& path, std::span<const uint8_t> bytes, bool keepTail,
                  std::string& error) {
   // The old file, locked for the whole replacement so that two savers take turns.
-  struct stat old{};
+  struct stat old {};
   Fd oldFd(OpenLocked(path, LOCK_EX, old));
   if (!oldFd.Ok() && errno != ENOENT) {
     error = Reason();

@@ -102,8 +102,7 @@ void ReadSettingsFile() {
       std::fprintf(stderr, "korvane: cannot read %s (%s); playing with the default settings\n",
                    SettingsFileName.c_str(), error.c_str());
       return;
-    case platform::FileRead::Ok:
-      break;
+    case platform::FileRead::Ok: break;
   }
   if (!DecodeSettings(bytes))
     std::fprintf(stderr,

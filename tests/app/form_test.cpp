@@ -290,9 +290,13 @@ TEST_F(WindowEvents, APackThatGoesMissingIsReportedOnEveryLaterRebuildAndTheProg
     platform::Event event;
     bool windowedAfter;
   } cases[] = {
-      {"Alt+Enter to full screen", {.Type = EventType::KeyDown, .VirtualKey = 13, .Alt = true}, false},
+      {"Alt+Enter to full screen",
+       {.Type = EventType::KeyDown, .VirtualKey = 13, .Alt = true},
+       false},
       {"restore of the minimised full screen", {.Type = EventType::Restore}, false},
-      {"Alt+Enter back to the window", {.Type = EventType::KeyDown, .VirtualKey = 13, .Alt = true}, true},
+      {"Alt+Enter back to the window",
+       {.Type = EventType::KeyDown, .VirtualKey = 13, .Alt = true},
+       true},
       {"maximise", {.Type = EventType::Maximize}, false},
   };
   for (const Case& c : cases) {
@@ -300,7 +304,8 @@ TEST_F(WindowEvents, APackThatGoesMissingIsReportedOnEveryLaterRebuildAndTheProg
     testing::internal::CaptureStderr();
     EXPECT_NO_THROW(form->Dispatch(c.event));
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "korvane: Data/Data.pp: cannot open the picture pack (No such file or directory)\n");
+    EXPECT_EQ(err,
+              "korvane: Data/Data.pp: cannot open the picture pack (No such file or directory)\n");
     EXPECT_EQ(Options.Windowed, c.windowedAfter);
     EXPECT_EQ(window->IsFullscreen(), !c.windowedAfter);
     EXPECT_TRUE(form->FDisplayReady) << "the display is built; only its pictures are missing";

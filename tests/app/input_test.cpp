@@ -359,8 +359,7 @@ TEST_F(Keyboard, AHeldKeyActsOnce) {
          Game->Ammo[3] = Game->Ammo[4] = 0;
        },
        DIK_SPACE, gsPlaying, [] { EXPECT_EQ(Game->Weapon, 1); }},
-      {"Enter on the name entry stores the name and asks to send it; the table stays",
-       gsEnterName,
+      {"Enter on the name entry stores the name and asks to send it; the table stays", gsEnterName,
        [] {
          Game = new TGame;
          Game->Score = 3000;

@@ -14,8 +14,8 @@
 namespace {
 
 enum { kClick, kWin, kLose, kShot, kShell, kBomb, kExplosion, kRotor, kIntroHit, kBonus };
-const char* const kNames[kWaveCount] = {"CheckMenu", "Win", "Loose", "Shot", "Snarad",
-                                        "Bomba", "Expl", "Vert", "Hit", "Bonus"};
+const char* const kNames[kWaveCount] = {"CheckMenu", "Win",  "Loose", "Shot", "Snarad",
+                                        "Bomba",     "Expl", "Vert",  "Hit",  "Bonus"};
 
 struct Effect {
   std::vector<double> samples;  // -1..1
@@ -37,7 +37,8 @@ double LoudnessOf(int index) {
 
 std::vector<double> Sine(double hz, double seconds, double rate, double amplitude) {
   std::vector<double> s(size_t(seconds * rate));
-  for (size_t i = 0; i < s.size(); ++i) s[i] = amplitude * std::sin(2 * M_PI * hz * double(i) / rate);
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = amplitude * std::sin(2 * M_PI * hz * double(i) / rate);
   return s;
 }
 
@@ -98,7 +99,8 @@ TEST(EffectLoudness, TheTenEffectsAreBalancedByHowLoudTheySound) {
 TEST(EffectLoudness, TheShotIsACrackNotARumble) {
   const Effect shot = Load(kShot);
   const double low = EnergyShare(shot, 0, 300), high = EnergyShare(shot, 1000, 4001);
-  std::printf("shot: %.0f %% of its energy below 300 Hz, %.0f %% above 1 kHz\n", 100 * low, 100 * high);
+  std::printf("shot: %.0f %% of its energy below 300 Hz, %.0f %% above 1 kHz\n", 100 * low,
+              100 * high);
   EXPECT_LE(low, 0.15);
   EXPECT_GE(high, 0.6);
 }

@@ -1,8 +1,8 @@
 // The generated effects and tunes: formats, sizes and lengths the game relies on.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "audio/WaveData.h"
 #include "platform/LittleEndian.h"
@@ -11,9 +11,12 @@
 namespace {
 
 TEST(WaveData, TenRiffImagesOfMono8BitPcmWithTheirSizesAndRates) {
-  struct Row { size_t size; uint32_t rate; };
-  const Row rows[] = {{69, 8000},  {9259, 11025}, {13951, 8000}, {936, 8000},  {5379, 11025},
-                      {5379, 11025}, {11224, 8000}, {8044, 8000}, {6267, 8000}, {2963, 11025}};
+  struct Row {
+    size_t size;
+    uint32_t rate;
+  };
+  const Row rows[] = {{69, 8000},    {9259, 11025}, {13951, 8000}, {936, 8000},  {5379, 11025},
+                      {5379, 11025}, {11224, 8000}, {8044, 8000},  {6267, 8000}, {2963, 11025}};
   for (int i = 0; i < kWaveCount; ++i) {
     SCOPED_TRACE(i);
     const WaveImage w = GetWaveImage(i);
@@ -33,7 +36,8 @@ TEST(WaveData, TenRiffImagesOfMono8BitPcmWithTheirSizesAndRates) {
     EXPECT_EQ(le::Read32(p + 40), w.Size - 44);
     // Not silence, and not clipped flat against either rail.
     int low = 255, high = 0;
-    for (size_t k = 44; k < w.Size; ++k) low = std::min<int>(low, p[k]), high = std::max<int>(high, p[k]);
+    for (size_t k = 44; k < w.Size; ++k)
+      low = std::min<int>(low, p[k]), high = std::max<int>(high, p[k]);
     EXPECT_LT(low, 100);
     EXPECT_GT(high, 156);
   }

@@ -17,8 +17,11 @@ int32_t VolumeOf(platform::SoundBuffer& b) {
 using WaveListTest = AudioTest;
 
 TEST_F(WaveListTest, EntriesAreTheTenEffectsInOrder) {
-  struct Row { const char* name; int limit; };
-  const Row rows[] = {{"CheckMenu", 0}, {"Win", 1}, {"Loose", 0}, {"Shot", 2}, {"Snarad", 0},
+  struct Row {
+    const char* name;
+    int limit;
+  };
+  const Row rows[] = {{"CheckMenu", 0}, {"Win", 1},  {"Loose", 0}, {"Shot", 2}, {"Snarad", 0},
                       {"Bomba", 0},     {"Expl", 0}, {"Vert", 1},  {"Hit", 0},  {"Bonus", 0}};
   for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE(i);
@@ -29,9 +32,15 @@ TEST_F(WaveListTest, EntriesAreTheTenEffectsInOrder) {
 }
 
 TEST_F(WaveListTest, PositionSetsPanFromXAndVolumeFromY) {
-  struct Case { int x, y; int32_t pan, volume; };
-  const Case cases[] = {{0, 300, -4000, -500}, {800, 300, 4000, -500}, {400, 0, 0, -800},
-                        {400, 600, 0, -200},   {123, 456, -2770, -344}};
+  struct Case {
+    int x, y;
+    int32_t pan, volume;
+  };
+  const Case cases[] = {{0, 300, -4000, -500},
+                        {800, 300, 4000, -500},
+                        {400, 0, 0, -800},
+                        {400, 600, 0, -200},
+                        {123, 456, -2770, -344}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "x " << c.x << " y " << c.y);
     PlaySoundAt(c.x, c.y, 6);

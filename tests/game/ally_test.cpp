@@ -17,7 +17,7 @@ TEST_F(Allies, AnAllyThatHasFlownOffStaysOffForTheRestOfTheLevel) {
   // Four minutes of one level: longer than the 11,000 frames after which a height that
   // went on rising by 3 pixels a frame would wrap round to the bottom.
   for (int i = 0; i < 4 * 60 * 64; ++i) {
-    Game->Kills = 0;  // the level neither ends
+    Game->Kills = 0;     // the level neither ends
     Game->Health = 100;  // nor is lost
     Frames();
     ASSERT_EQ(Game->Engine->Allies[0].get(), ally) << "the ally keeps its slot (frame " << i << ")";

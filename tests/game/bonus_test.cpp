@@ -39,7 +39,7 @@ TEST_F(Bonuses, EachKindTakesEffectOnceTheShipTouchesIt) {
     int ammo;  // weapon whose ammunition grows by 10, -1 for none
     int score;
   } cases[] = {
-      {kBonusHeavyShells, 3, 0}, {kBonusShells, 1, 0},  {kBonusHeavyFan, 4, 0},
+      {kBonusHeavyShells, 3, 0}, {kBonusShells, 1, 0},   {kBonusHeavyFan, 4, 0},
       {kBonusShellPairs, 2, 0},  {kBonusScore, -1, 100},
   };
   for (const Case& c : cases) {
@@ -52,7 +52,8 @@ TEST_F(Bonuses, EachKindTakesEffectOnceTheShipTouchesIt) {
     EXPECT_EQ(Game->Bonuses[0], nullptr) << "kind " << int(c.kind) << " is used up";
     EXPECT_EQ(SoundPlayCount(9), chimes + 1);
     for (int w = 0; w < 5; ++w)
-      EXPECT_EQ(Game->Ammo[w], ammo[w] + (w == c.ammo ? 10 : 0)) << "kind " << int(c.kind) << " weapon " << w;
+      EXPECT_EQ(Game->Ammo[w], ammo[w] + (w == c.ammo ? 10 : 0))
+          << "kind " << int(c.kind) << " weapon " << w;
     EXPECT_EQ(Game->Score, score + c.score);
   }
 

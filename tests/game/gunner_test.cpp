@@ -163,8 +163,8 @@ TEST_F(Guns, ShotsLeavingThePlayfieldAreRemovedBeforeTheyAreDrawn) {
     float x, y;
     bool stays;
   } cases[] = {
-      {400, 72, true},  {400, 71.9f, false}, {400, 598, true},  {400, 598.1f, false},
-      {-5, 300, true},  {-5.1f, 300, false}, {802, 300, true},  {802.1f, 300, false},
+      {400, 72, true}, {400, 71.9f, false}, {400, 598, true}, {400, 598.1f, false},
+      {-5, 300, true}, {-5.1f, 300, false}, {802, 300, true}, {802.1f, 300, false},
   };
   for (const Case& c : cases) {
     Shoot(PlayerGun(0), 0, c.x, c.y);
@@ -220,7 +220,8 @@ TEST_F(Guns, EachWeaponFiresItsVolleyFromTheMuzzle) {
     gun.Angle = 2.0;
     const uint32_t sounds = SoundPlayCount(c.sound);
     ASSERT_TRUE(gun.Fire(false, Back()));
-    EXPECT_EQ(SoundPlayCount(c.sound), sounds + 1) << "one sound per volley, weapon " << int(c.weapon);
+    EXPECT_EQ(SoundPlayCount(c.sound), sounds + 1)
+        << "one sound per volley, weapon " << int(c.weapon);
     if (c.weapon == kWeaponBomb) {
       ASSERT_NE(gun.Shots[0], nullptr);
       EXPECT_EQ(gun.Shots[0]->Angle, 0);

@@ -29,7 +29,9 @@ inline double Luminance(uint32_t pixel) {
 }
 inline double LuminanceOf(COLORREF color) { return Luminance(ColorToPixel(color)); }
 // Contrast ratio of two luminances: 1 (none) .. 21 (black on white), in either order.
-inline double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+inline double Contrast(double a, double b) {
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
 
 // What lies behind a text: the pictures a screen draws before its texts.
 enum class Ground {
@@ -59,7 +61,8 @@ class ScreenArt {
 
   // An opaque copy of a picture, as the screens draw their backgrounds and panels.
   void Put(platform::Surface& to, int index, int x, int y) {
-    to.BltFast(x, y, &Picture(index), nullptr, platform::BLTFAST_NOCOLORKEY | platform::BLTFAST_WAIT);
+    to.BltFast(x, y, &Picture(index), nullptr,
+               platform::BLTFAST_NOCOLORKEY | platform::BLTFAST_WAIT);
   }
 
   // The sea background: the tile in five columns and seven rows below the top band (the
@@ -76,8 +79,12 @@ class ScreenArt {
       case Ground::Black: break;
       case Ground::Sea: PutSea(*s); break;
       case Ground::Menu: Put(*s, 40, 0, 0); break;
-      case Ground::Options: Put(*s, 40, 0, 0), Put(*s, 47, kOptionsPanelPos.X, kOptionsPanelPos.Y); break;
-      case Ground::Scores: Put(*s, 40, 0, 0), Put(*s, 50, kScorePanelPos.X, kScorePanelPos.Y); break;
+      case Ground::Options:
+        Put(*s, 40, 0, 0), Put(*s, 47, kOptionsPanelPos.X, kOptionsPanelPos.Y);
+        break;
+      case Ground::Scores:
+        Put(*s, 40, 0, 0), Put(*s, 50, kScorePanelPos.X, kScorePanelPos.Y);
+        break;
       case Ground::Help: Put(*s, 40, 0, 0), Put(*s, 53, kHelpPanelPos.X, kHelpPanelPos.Y); break;
       case Ground::MenuDialog: Put(*s, 40, 0, 0), PutDialog(*s); break;
       case Ground::ScoresDialog:

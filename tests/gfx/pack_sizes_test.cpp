@@ -13,8 +13,8 @@
 namespace {
 
 struct Entry {
-  size_t offset;       // of the payload in the pack
-  uint32_t length;     // the entry's length field
+  size_t offset;    // of the payload in the pack
+  uint32_t length;  // the entry's length field
 };
 
 class PackSizesTest : public ::testing::Test {
@@ -45,7 +45,8 @@ TEST_F(PackSizesTest, EveryEntryIsABmpOfTheTabledSize) {
     const size_t p = e.offset;
     EXPECT_EQ(pack_[p], 'B');
     EXPECT_EQ(pack_[p + 1], 'M');
-    EXPECT_EQ(le::Read32(pack_.data() + p + 2), e.length) << "BMP file size differs from the entry length";
+    EXPECT_EQ(le::Read32(pack_.data() + p + 2), e.length)
+        << "BMP file size differs from the entry length";
     EXPECT_GE(le::Read32(pack_.data() + p + 14), 40u) << "not a BITMAPINFOHEADER or later";
     const int32_t width = int32_t(le::Read32(pack_.data() + p + 18));
     const int32_t height = int32_t(le::Read32(pack_.data() + p + 22));
@@ -57,7 +58,9 @@ TEST_F(PackSizesTest, EveryEntryIsABmpOfTheTabledSize) {
 // The table itself must agree with the geometry the game cuts pictures with.
 TEST(PackSizeTable, StripsCellsAndPolygonsFitTheirPictures) {
   for (int k = 0; k < kUnitKindCount; ++k) {
-    EXPECT_EQ(kPackImageSizes[kPackUnitFirst + k].Width, kUnitFrameSizes[k].Width * kUnitFrameCounts[k]) << k;
+    EXPECT_EQ(kPackImageSizes[kPackUnitFirst + k].Width,
+              kUnitFrameSizes[k].Width * kUnitFrameCounts[k])
+        << k;
     EXPECT_EQ(kPackImageSizes[kPackUnitFirst + k].Height, kUnitFrameSizes[k].Height) << k;
   }
   EXPECT_EQ(kPackImageSizes[kPackPlayerShip].Height, kPlayerShipFrameHeight * kPlayerShipFrames);

@@ -197,7 +197,7 @@ TEST_F(PackTest, ReloadReplacesAll82SurfacesWithoutLeaks) {
   for (auto& s : MirroredImages) first.push_back(s);
   ASSERT_EQ(dd_.LiveSurfaceCount(), 82);
   auto widgets = [] {
-    return std::vector<const void*>{MainMenuButtons, ScoreButtons, HelpButtons, OptionButtons,
+    return std::vector<const void*>{MainMenuButtons, ScoreButtons,    HelpButtons, OptionButtons,
                                     YesNoButtons,    OkCancelButtons, NameEdit};
   };
   const auto firstWidgets = widgets();
@@ -329,13 +329,15 @@ TEST_F(PackTest, EntriesLargerThanTheGameDrawsInTheirSlotAreRefusedBeforeDecodin
     const std::string path = WritePack(entries);
     const std::string message = ErrorOf([&] { LoadPackImage(dd_, path, uint8_t(c.index)); });
     if (c.refused) {
-      EXPECT_EQ(message.rfind(path + ": entry " + std::to_string(c.index) + " is " + std::to_string(c.w) +
-                                  " x " + std::to_string(c.h) + " pixels, larger than ",
-                              0),
-                0u)
+      EXPECT_EQ(
+          message.rfind(path + ": entry " + std::to_string(c.index) + " is " + std::to_string(c.w) +
+                            " x " + std::to_string(c.h) + " pixels, larger than ",
+                        0),
+          0u)
           << message;
       if (c.index < 70) {
-        EXPECT_EQ(ErrorOf([&] { LoadGraphics(dd_, path); }), message) << "the full load stops there too";
+        EXPECT_EQ(ErrorOf([&] { LoadGraphics(dd_, path); }), message)
+            << "the full load stops there too";
       }
     } else {
       EXPECT_EQ(message, "(no PackError)");

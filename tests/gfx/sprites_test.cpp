@@ -55,7 +55,8 @@ SurfacePtr Gun() {
   auto s = std::make_shared<Surface>(26, 51);
   for (int y = 0; y < 51; ++y)
     for (int x = 0; x < 26; ++x)
-      s->SetPixel(x, y, (x + y) % 9 == 0 ? KEY_PIXEL : 0x00400000u | uint32_t(x << 8) | uint32_t(y));
+      s->SetPixel(x, y,
+                  (x + y) % 9 == 0 ? KEY_PIXEL : 0x00400000u | uint32_t(x << 8) | uint32_t(y));
   s->SetColorKey(KEY_PIXEL);
   return s;
 }

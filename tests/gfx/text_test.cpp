@@ -19,10 +19,13 @@ int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
 }  // namespace
 
 TEST(IsInside, EdgesAreOutsideInnerPointsInside) {
-  struct Case { int32_t x, y; bool inside; };
+  struct Case {
+    int32_t x, y;
+    bool inside;
+  };
   const Case cases[] = {
-      {10, 15, false}, {11, 15, true}, {19, 19, true}, {20, 15, false},
-      {15, 10, false}, {15, 20, false}, {15, 11, true}, {9, 15, false}, {15, 21, false},
+      {10, 15, false}, {11, 15, true}, {19, 19, true}, {20, 15, false}, {15, 10, false},
+      {15, 20, false}, {15, 11, true}, {9, 15, false}, {15, 21, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsInside(10, 10, 20, 20, c.x, c.y), c.inside) << c.x << "," << c.y;
@@ -88,7 +91,8 @@ TEST_F(ShadowText, TextInTheShadowColourMergesWithItsShadow) {
     full += p == sp;
     // Proportional to the shadow colour in every channel (black background).
     const double t = double(Channel(p, 0)) / Channel(sp, 0);
-    for (int shift : {8, 16}) ASSERT_NEAR(Channel(p, shift), t * Channel(sp, shift), 2.0) << std::hex << p;
+    for (int shift : {8, 16})
+      ASSERT_NEAR(Channel(p, shift), t * Channel(sp, shift), 2.0) << std::hex << p;
   }
   EXPECT_GT(full, 100);
 }
@@ -128,11 +132,11 @@ TEST(RoundShapes, BoxIsOneSolidRectangleAndFrameIsItsRoundedOutline) {
 
   Fill(s, 0);
   DrawRoundFrame(2, 3, 30, 20, c, &s);
-  EXPECT_EQ(s.Pixel(2, 3), 0u);       // corners are rounded off
+  EXPECT_EQ(s.Pixel(2, 3), 0u);  // corners are rounded off
   EXPECT_EQ(s.Pixel(31, 22), 0u);
-  EXPECT_EQ(s.Pixel(2, 12), cp);      // left edge
-  EXPECT_EQ(s.Pixel(31, 12), cp);     // right edge, inside X + W
-  EXPECT_EQ(s.Pixel(15, 22), cp);     // bottom edge, inside Y + H
-  EXPECT_EQ(s.Pixel(15, 12), 0u);     // hollow
+  EXPECT_EQ(s.Pixel(2, 12), cp);   // left edge
+  EXPECT_EQ(s.Pixel(31, 12), cp);  // right edge, inside X + W
+  EXPECT_EQ(s.Pixel(15, 22), cp);  // bottom edge, inside Y + H
+  EXPECT_EQ(s.Pixel(15, 12), 0u);  // hollow
   EXPECT_EQ(s.Pixel(32, 12), 0u);
 }

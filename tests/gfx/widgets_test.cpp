@@ -147,7 +147,12 @@ TEST_F(Widgets, AddCharKeepsTheNameShortAndInsideItsFrame) {
   while (width(wide + "W") < 323) wide += "W";
   ASSERT_LT(wide.size(), 10u) << "the face is too narrow to show the width limit";
 
-  struct Case { std::string before; char ch; std::string after; int right; };
+  struct Case {
+    std::string before;
+    char ch;
+    std::string after;
+    int right;
+  };
   const Case cases[] = {
       {"", '~', "", 564},
       {"", 'A', "A", 564},
@@ -156,7 +161,7 @@ TEST_F(Widgets, AddCharKeepsTheNameShortAndInsideItsFrame) {
       {"", '0', "", 564},
       {"IIIIIIIIII", 'I', "IIIIIIIIII", 5000},  // ten characters are the most
       {"IIIIIIIII", 'I', "IIIIIIIIII", 5000},
-      {wide, 'W', wide, 564},                    // would reach 323 pixels of 328
+      {wide, 'W', wide, 564},  // would reach 323 pixels of 328
       // The exact edge: refused when Left + E + 5 reaches Right, taken one pixel before.
       {"KOR", 'V', "KOR", 236 + width("KORV") + 5},
       {"KOR", 'V', "KORV", 236 + width("KORV") + 6},
@@ -208,7 +213,10 @@ TEST_F(Widgets, HealthBarFillFollowsHealth) {
   const int X = 442, Y = 35;
   int8_t health = 100;
   TDDProgress bar(X, Y, health);
-  struct Case { int8_t health; int width; };
+  struct Case {
+    int8_t health;
+    int width;
+  };
   for (const Case c : {Case{100, 123}, Case{50, 61}, Case{1, 1}, Case{0, 0}, Case{-20, 0}}) {
     Clear();
     health = c.health;  // read at every draw
@@ -266,9 +274,13 @@ TEST_F(Widgets, CreatingAGroupHighlightsTheFirstEntryWithoutAClick) {
 
 TEST_F(Widgets, KeysWrapAroundWithAClick) {
   TDDBtnCollection g(6, kMenuRects, kMenuImages);
-  struct Step { void (TDDBtnCollection::*move)(); int8_t from, to; };
-  for (const Step s : {Step{&TDDBtnCollection::SelectNext, 5, 0}, Step{&TDDBtnCollection::SelectPrev, 0, 5},
-                       Step{&TDDBtnCollection::SelectNext, 2, 3}}) {
+  struct Step {
+    void (TDDBtnCollection::*move)();
+    int8_t from, to;
+  };
+  for (const Step s :
+       {Step{&TDDBtnCollection::SelectNext, 5, 0}, Step{&TDDBtnCollection::SelectPrev, 0, 5},
+        Step{&TDDBtnCollection::SelectNext, 2, 3}}) {
     g.SetSelected(s.from);
     const uint32_t before = Clicks();
     (g.*s.move)();
@@ -284,7 +296,10 @@ TEST_F(Widgets, KeysWrapAroundWithAClick) {
 
 TEST_F(Widgets, PointerOnAButtonEdgeHighlightsNothing) {
   UseForm(true);
-  struct Case { int x, y; int8_t highlighted; };
+  struct Case {
+    int x, y;
+    int8_t highlighted;
+  };
   const TRect r = kMenuRects[2];
   for (const Case c : {Case{r.Left, r.Top + 5, 0}, Case{r.Left + 5, r.Top, 0},
                        Case{r.Right, r.Top + 5, 0}, Case{r.Left + 5, r.Bottom, 0},
@@ -365,18 +380,23 @@ TEST_F(Widgets, MouseOverTellsWhetherThePointerIsOnAnEntry) {
 TEST_F(Widgets, OptionRowsMoveToTheChoiceInForce) {
   CreateWidgets();
   TDDOptBtnCollection& o = *OptionButtons;
-  struct Case { int8_t before; bool checked[3]; bool down; int8_t after; };
+  struct Case {
+    int8_t before;
+    bool checked[3];
+    bool down;
+    int8_t after;
+  };
   const Case cases[] = {
-      {0, {true, true, true}, true, 2},   {0, {true, false, true}, true, 3},
-      {1, {true, true, false}, true, 2},  {2, {true, true, true}, true, 4},
-      {3, {true, true, false}, true, 5},  {4, {true, true, true}, true, 6},
-      {5, {true, true, true}, true, 6},   {6, {true, true, true}, true, 7},
-      {7, {true, true, true}, true, 0},   {7, {false, true, true}, true, 1},
-      {0, {true, true, true}, false, 7},  {1, {true, true, true}, false, 7},
-      {2, {false, true, true}, false, 1}, {3, {true, true, true}, false, 0},
-      {4, {true, false, true}, false, 3}, {5, {true, true, true}, false, 2},
-      {6, {true, true, false}, false, 5}, {6, {true, true, true}, false, 4},
-      {7, {true, true, true}, false, 6},  {9, {true, true, true}, true, 9},
+      {0, {true, true, true}, true, 2},    {0, {true, false, true}, true, 3},
+      {1, {true, true, false}, true, 2},   {2, {true, true, true}, true, 4},
+      {3, {true, true, false}, true, 5},   {4, {true, true, true}, true, 6},
+      {5, {true, true, true}, true, 6},    {6, {true, true, true}, true, 7},
+      {7, {true, true, true}, true, 0},    {7, {false, true, true}, true, 1},
+      {0, {true, true, true}, false, 7},   {1, {true, true, true}, false, 7},
+      {2, {false, true, true}, false, 1},  {3, {true, true, true}, false, 0},
+      {4, {true, false, true}, false, 3},  {5, {true, true, true}, false, 2},
+      {6, {true, true, false}, false, 5},  {6, {true, true, true}, false, 4},
+      {7, {true, true, true}, false, 6},   {9, {true, true, true}, true, 9},
       {-1, {true, true, true}, false, -1},
   };
   for (const Case& c : cases) {
@@ -394,10 +414,13 @@ TEST_F(Widgets, OptionRowsMoveToTheChoiceInForce) {
 TEST_F(Widgets, SwitchChoiceFlipsTheRowOrMarksTheFieldAndBackButton) {
   CreateWidgets();
   TDDOptBtnCollection& o = *OptionButtons;
-  struct Case { int8_t before, after; bool mouseOver; };
-  for (const Case c : {Case{0, 1, true}, Case{1, 0, true}, Case{2, 3, true}, Case{3, 2, true},
-                       Case{4, 5, true}, Case{5, 4, true}, Case{6, 6, true}, Case{7, 7, true},
-                       Case{8, 8, false}}) {
+  struct Case {
+    int8_t before, after;
+    bool mouseOver;
+  };
+  for (const Case c :
+       {Case{0, 1, true}, Case{1, 0, true}, Case{2, 3, true}, Case{3, 2, true}, Case{4, 5, true},
+        Case{5, 4, true}, Case{6, 6, true}, Case{7, 7, true}, Case{8, 8, false}}) {
     o.Hover = c.before;
     o.MouseOver = false;
     o.Edit->Editing = false;

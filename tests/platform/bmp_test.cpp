@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "support/BmpFixtures.h"
 #include "platform/Bmp.h"
 #include "platform/LittleEndian.h"
+#include "support/BmpFixtures.h"
 
 using namespace fixtures;
 using platform::BmpImage;
@@ -40,7 +40,8 @@ TEST_P(BmpFormats, DecodesToTheEncodedPixels) {
   const FormatCase& c = GetParam();
   Picture pic = MakePicture(c.w, c.h, c.colours, 7);
   if (c.pure) {
-    for (auto& px : pic.pixels) px = ((px & 1) ? 0xFF0000 : 0) | ((px & 2) ? 0xFF00 : 0) | ((px & 4) ? 0xFF : 0);
+    for (auto& px : pic.pixels)
+      px = ((px & 1) ? 0xFF0000 : 0) | ((px & 2) ? 0xFF00 : 0) | ((px & 4) ? 0xFF : 0);
   }
   const auto file = EncodeBmp(pic, c.enc);
   BmpImage img;
@@ -104,13 +105,15 @@ TEST(Bmp, RleEscapesAndSkippedPixels) {
   const Case cases[] = {
       // Bottom row: three green, end of line. Middle row: a delta skips two pixels, two
       // blue, end of line. Top row: a literal of indices 3, 0 and 200 (past the table).
-      {"rle8", kRle8,
+      {"rle8",
+       kRle8,
        {3, 1, 0, 0, /**/ 0, 2, 2, 0, 2, 2, 0, 0, /**/ 0, 3, 3, 0, 200, 0, /**/ 0, 1},
        {X, R, _, _, _, _,  //
         _, _, B, B, _, _,  //
         G, G, G, _, _, _}},
       // Runs alternate their two nibbles; a literal of three nibbles takes two bytes.
-      {"rle4", kRle4,
+      {"rle4",
+       kRle4,
        {5, 0x12, 0, 0, /**/ 0, 2, 1, 0, 0, 3, 0x30, 0x20, 0, 1},
        {_, _, _, _, _, _,  //
         _, X, R, B, _, _,  //
@@ -144,7 +147,8 @@ std::vector<uint8_t> Cut(std::vector<uint8_t> f, size_t n) {
 std::vector<DamageCase> DamageCases() {
   const auto b8 = EncodeBmp(MakePicture(5, 3, 4), Enc(8));
   const auto b32 = EncodeBmp(MakePicture(5, 3, 9), Enc(32));
-  const auto fields = EncodeBmp(MakePicture(5, 3, 9), Enc(32, kBitFields, Header::Info, false, 0xFF0000, 0xFF00, 0xFF));
+  const auto fields = EncodeBmp(MakePicture(5, 3, 9),
+                                Enc(32, kBitFields, Header::Info, false, 0xFF0000, 0xFF00, 0xFF));
   auto flipped = b8;
   flipped[0] = 'X';
   auto depth7 = b8;
@@ -207,9 +211,11 @@ std::vector<std::vector<uint8_t>> SampleFiles() {
           EncodeBmp(MakePicture(23, 7, 16), Enc(4, kRle4)),
           EncodeBmp(MakePicture(33, 9, 40), Enc(8, kRle8)),
           EncodeBmp(MakePicture(6, 5, 40), Enc(8, kRgb, Header::Core)),
-          EncodeBmp(MakePicture(5, 4, 8), Enc(16, kBitFields, Header::Info, false, 0xF800, 0x07E0, 0x1F)),
+          EncodeBmp(MakePicture(5, 4, 8),
+                    Enc(16, kBitFields, Header::Info, false, 0xF800, 0x07E0, 0x1F)),
           EncodeBmp(MakePicture(5, 4, 64), Enc(24, kRgb, Header::Info, true)),
-          EncodeBmp(MakePicture(4, 3, 64), Enc(32, kBitFields, Header::V5, false, 0xFF0000, 0xFF00, 0xFF))};
+          EncodeBmp(MakePicture(4, 3, 64),
+                    Enc(32, kBitFields, Header::V5, false, 0xFF0000, 0xFF00, 0xFF))};
 }
 
 // Every byte of a sample matters: no prefix of it is a complete picture.
@@ -218,7 +224,8 @@ TEST(Bmp, EveryTruncationIsRejected) {
     for (size_t n = 0; n < file.size(); ++n) {
       BmpImage img;
       std::string error;
-      ASSERT_FALSE(DecodeBmp(file.data(), n, img, error)) << "prefix of " << n << " of " << file.size();
+      ASSERT_FALSE(DecodeBmp(file.data(), n, img, error))
+          << "prefix of " << n << " of " << file.size();
     }
   }
 }

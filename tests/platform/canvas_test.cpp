@@ -250,8 +250,10 @@ TEST_F(CanvasText, NothingIsDrawnOnALostOrLockedSurface) {
     Surface t(100, 50);
     Fill(t, kBg);
     platform::LockedRect lock;
-    if (lost) t.MarkLost();
-    else ASSERT_EQ(t.Lock(nullptr, lock), DD_OK);
+    if (lost)
+      t.MarkLost();
+    else
+      ASSERT_EQ(t.Lock(nullptr, lock), DD_OK);
     Canvas c(t);
     EXPECT_FALSE(c.Ok());
     c.SelectFont(GameFont(30, 12));

@@ -147,7 +147,8 @@ TEST(Region, WaterMinusMovedLandAnswersLikeThePixelReference) {
     return true;
   };
   for (int y = 0; y < 600; y += 3)
-    for (int x = -110; x < 870; x += 1) ASSERT_EQ(water.ContainsPoint(x, y), isWater(x, y)) << x << "," << y;
+    for (int x = -110; x < 870; x += 1)
+      ASSERT_EQ(water.ContainsPoint(x, y), isWater(x, y)) << x << "," << y;
 
   std::mt19937 rng(7);
   int met = 0, missed = 0;

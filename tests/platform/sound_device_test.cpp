@@ -22,11 +22,22 @@ std::vector<uint8_t> Wave(const std::vector<uint8_t>& samples, uint32_t rate, ui
   std::vector<uint8_t> w;
   auto u32 = [&](uint32_t v) { le::Append32(w, v); };
   auto u16 = [&](uint16_t v) { le::Append16(w, v); };
-  auto tag = [&](const char* t) { for (int k = 0; k < 4; ++k) w.push_back(uint8_t(t[k])); };
-  tag("RIFF"); u32(uint32_t(36 + samples.size())); tag("WAVE");
-  tag("fmt "); u32(16); u16(1); u16(channels); u32(rate); u32(rate * channels * bits / 8);
-  u16(uint16_t(channels * bits / 8)); u16(bits);
-  tag("data"); u32(uint32_t(samples.size()));
+  auto tag = [&](const char* t) {
+    for (int k = 0; k < 4; ++k) w.push_back(uint8_t(t[k]));
+  };
+  tag("RIFF");
+  u32(uint32_t(36 + samples.size()));
+  tag("WAVE");
+  tag("fmt ");
+  u32(16);
+  u16(1);
+  u16(channels);
+  u32(rate);
+  u32(rate * channels * bits / 8);
+  u16(uint16_t(channels * bits / 8));
+  u16(bits);
+  tag("data");
+  u32(uint32_t(samples.size()));
   w.insert(w.end(), samples.begin(), samples.end());
   return w;
 }
@@ -40,16 +51,20 @@ std::vector<uint8_t> Sine(size_t n, double cyclesPerSample, int amplitude = 100)
 
 int PeakOf(const std::vector<int16_t>& out, int channel) {
   int peak = 0;
-  for (size_t i = size_t(channel); i < out.size(); i += 2) peak = std::max(peak, std::abs(int(out[i])));
+  for (size_t i = size_t(channel); i < out.size(); i += 2)
+    peak = std::max(peak, std::abs(int(out[i])));
   return peak;
 }
 
 TEST(SoundGain, FollowsTheDecibelLaw) {
-  struct Case { int32_t pan, volume; double left, right; };
+  struct Case {
+    int32_t pan, volume;
+    double left, right;
+  };
   const Case cases[] = {
-      {0, 0, 1.0, 1.0},          {0, -2000, 0.1, 0.1},       {-600, 0, 1.0, 0.501},
-      {600, 0, 0.501, 1.0},      {-4000, -800, 0.398, 0.0040}, {10000, 0, 0.0, 1.0},
-      {0, -10000, 0.0, 0.0},     {-10000, -200, 0.794, 0.0},
+      {0, 0, 1.0, 1.0},      {0, -2000, 0.1, 0.1},         {-600, 0, 1.0, 0.501},
+      {600, 0, 0.501, 1.0},  {-4000, -800, 0.398, 0.0040}, {10000, 0, 0.0, 1.0},
+      {0, -10000, 0.0, 0.0}, {-10000, -200, 0.794, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "pan " << c.pan << " volume " << c.volume);
@@ -86,7 +101,8 @@ TEST(SoundDevice, AcceptsOnlyMono8BitPcm) {
   auto device = OpenMemorySoundDevice();
   const std::vector<uint8_t> samples(64, 128);
   HRESULT hr = SOUND_OK;
-  for (const auto& image : {Wave(samples, 8000, 16), Wave(samples, 8000, 8, 2), Wave(samples, 50)}) {
+  for (const auto& image :
+       {Wave(samples, 8000, 16), Wave(samples, 8000, 8, 2), Wave(samples, 50)}) {
     EXPECT_FALSE(device->CreateBuffer(image.data(), image.size(), &hr));
     EXPECT_EQ(hr, SOUND_BADFORMAT);
   }
@@ -129,7 +145,8 @@ TEST(SoundDevice, CutSoundsFadeInsteadOfClicking) {
   const auto after = device->Mix(480);
   ASSERT_GT(before.back(), 10000);
   int largestStep = std::abs(after[0] - before.back());
-  for (size_t i = 2; i < after.size(); i += 2) largestStep = std::max(largestStep, std::abs(after[i] - after[i - 2]));
+  for (size_t i = 2; i < after.size(); i += 2)
+    largestStep = std::max(largestStep, std::abs(after[i] - after[i - 2]));
   EXPECT_LT(largestStep, before.back() / 20);
   EXPECT_LT(std::abs(after[after.size() - 2]), before.back() / 100);  // gone within 10 ms
 }

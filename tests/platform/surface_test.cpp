@@ -24,13 +24,13 @@ TEST(SurfaceBltFast, RefusesRectanglesThatDoNotFitAndDrawsNothing) {
     bool ok;
   } cases[] = {
       {0, 0, {0, 0, 20, 10}, true},
-      {80, 40, {0, 0, 20, 10}, true},     // touches the right and bottom edges exactly
-      {81, 0, {0, 0, 20, 10}, false},     // one column too far
-      {0, 41, {0, 0, 20, 10}, false},     // one row too far
-      {-1, 0, {0, 0, 20, 10}, false},     // no clipping on the left either
-      {0, 0, {5, 0, 5, 10}, false},       // empty
-      {0, 0, {10, 0, 5, 10}, false},      // inverted
-      {0, 0, {0, 0, 21, 10}, false},      // source rectangle outside its surface
+      {80, 40, {0, 0, 20, 10}, true},  // touches the right and bottom edges exactly
+      {81, 0, {0, 0, 20, 10}, false},  // one column too far
+      {0, 41, {0, 0, 20, 10}, false},  // one row too far
+      {-1, 0, {0, 0, 20, 10}, false},  // no clipping on the left either
+      {0, 0, {5, 0, 5, 10}, false},    // empty
+      {0, 0, {10, 0, 5, 10}, false},   // inverted
+      {0, 0, {0, 0, 21, 10}, false},   // source rectangle outside its surface
       {10, 10, {15, 2, 20, 8}, true},
   };
   for (const Case& c : cases) {
@@ -85,7 +85,8 @@ TEST(SurfaceBlt, FillsScalesAndRefuses) {
 // Every pixel its own value, with some key pixels among them.
 void Number(Surface& s) {
   for (int y = 0; y < s.Height(); ++y)
-    for (int x = 0; x < s.Width(); ++x) s.SetPixel(x, y, (x + y) % 5 == 0 ? KEY_PIXEL : uint32_t(100 * y + x));
+    for (int x = 0; x < s.Width(); ++x)
+      s.SetPixel(x, y, (x + y) % 5 == 0 ? KEY_PIXEL : uint32_t(100 * y + x));
   s.SetColorKey(KEY_PIXEL);
 }
 
@@ -114,7 +115,8 @@ TEST(SurfaceCopies, WithinOneSurfaceOverlappingRectanglesCopyTheSourceAsItWas) {
       const bool keyed = method & 1;
       const TRect to{c.to.X, c.to.Y, c.to.X + c.from.Width(), c.to.Y + c.from.Height()};
       if (method < 2)
-        ASSERT_EQ(s.BltFast(c.to.X, c.to.Y, &s, &c.from, keyed ? platform::BLTFAST_SRCCOLORKEY : 0), DD_OK);
+        ASSERT_EQ(s.BltFast(c.to.X, c.to.Y, &s, &c.from, keyed ? platform::BLTFAST_SRCCOLORKEY : 0),
+                  DD_OK);
       else
         ASSERT_EQ(s.Blt(&to, &s, &c.from, keyed ? platform::BLT_KEYSRC : 0), DD_OK);
       for (int y = 0; y < 12; ++y)
@@ -157,7 +159,8 @@ TEST(SurfaceBlt, ColourFillsCoverTheirRectangleOnly) {
     ASSERT_EQ(s.Blt(&c.rect, nullptr, nullptr, platform::BLT_COLORFILL, c.pixel), DD_OK);
     for (int y = 0; y < 6; ++y)
       for (int x = 0; x < 8; ++x) {
-        const bool inside = x >= c.rect.Left && x < c.rect.Right && y >= c.rect.Top && y < c.rect.Bottom;
+        const bool inside =
+            x >= c.rect.Left && x < c.rect.Right && y >= c.rect.Top && y < c.rect.Bottom;
         ASSERT_EQ(s.Pixel(x, y), inside ? c.pixel : 7u) << x << "," << y;
       }
   }

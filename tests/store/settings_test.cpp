@@ -107,8 +107,8 @@ TEST_F(SettingsFile, FirstStartWritesTheExactDefaultFile) {
 TEST_F(SettingsFile, SavedValuesComeBackAndTheSwitchesAreStoredWindowedMusicSound) {
   Options = {.Windowed = false, .SoundOn = false, .MusicOn = true, .AddText = "HELLO"};
   HiScoreTable[0] = {"ZORRO", 123456};
-  HiScoreTable[4] = {"", 0};                    // an empty name: the length byte alone
-  HiScoreTable[9] = {"MINUS", -5};              // negative scores keep their sign
+  HiScoreTable[4] = {"", 0};                     // an empty name: the length byte alone
+  HiScoreTable[9] = {"MINUS", -5};               // negative scores keep their sign
   HiScoreTable[5] = {std::string(255, 'Q'), 7};  // the longest name a length byte holds
   EXPECT_EQ(Save(), "");
 
@@ -159,7 +159,9 @@ TEST_F(SettingsFile, DamagedFilesGiveWhatIsThereAndDefaultsForTheRestAndStayUnto
   for (int i = 0; i < 50; ++i) longer.push_back(uint8_t(i));
 
   const Case cases[] = {
-      {"empty", {}, true,
+      {"empty",
+       {},
+       true,
        [] {
          EXPECT_TRUE(Options.Windowed);
          EXPECT_TRUE(Options.MusicOn);
@@ -412,9 +414,9 @@ TEST_F(SettingsFile, ANewResultGoesBelowEqualScoresAndIsSaved) {
     const char* name;
     int place;  // where it lands
   } cases[] = {
-      {800, "THIRD", 3},   // equal to the third entry: below it
+      {800, "THIRD", 3},  // equal to the third entry: below it
       {5000, "TOP", 0},
-      {101, "LAST", 9},    // one point above the old tenth
+      {101, "LAST", 9},  // one point above the old tenth
   };
   for (const Case& c : cases) {
     NameEdit->Text = c.name;

@@ -112,8 +112,10 @@ inline std::vector<uint8_t> EncodeBmp(const Picture& pic, const Encoding& e) {
   std::map<uint32_t, uint8_t> indexOf;
   for (size_t i = 0; i < palette.size(); ++i) indexOf.emplace(palette[i], uint8_t(i));
 
-  const uint32_t hdr = e.header == Header::Core ? 12 : e.header == Header::Info ? 40
-                       : e.header == Header::V4 ? 108 : 124;
+  const uint32_t hdr = e.header == Header::Core   ? 12
+                       : e.header == Header::Info ? 40
+                       : e.header == Header::V4   ? 108
+                                                  : 124;
   Bytes f;
   f.U8('B');
   f.U8('M');
@@ -141,9 +143,9 @@ inline std::vector<uint8_t> EncodeBmp(const Picture& pic, const Encoding& e) {
       f.U32(e.masks[0]);
       f.U32(e.masks[1]);
       f.U32(e.masks[2]);
-      f.U32(0);                         // alpha mask
-      f.U32(0x73524742);                // 'sRGB'
-      f.Zeros(36 + 12);                 // end points, gamma
+      f.U32(0);           // alpha mask
+      f.U32(0x73524742);  // 'sRGB'
+      f.Zeros(36 + 12);   // end points, gamma
       if (e.header == Header::V5) f.Zeros(16);
     } else if (e.compression == kBitFields) {
       f.U32(e.masks[0]);
@@ -214,7 +216,10 @@ inline std::vector<uint8_t> EncodeBmp(const Picture& pic, const Encoding& e) {
           const uint32_t v = field(R, plain16 ? 0x7C00 : e.masks[0]) |
                              field(G, plain16 ? 0x03E0 : e.masks[1]) |
                              field(B, plain16 ? 0x001F : e.masks[2]);
-          if (e.bpp == 16) f.U16(v); else f.U32(v);
+          if (e.bpp == 16)
+            f.U16(v);
+          else
+            f.U32(v);
         }
       }
     }

@@ -134,9 +134,11 @@ void Invariants::GameStarted() {
   std::fill(std::begin(allies_), std::end(allies_), nullptr);
 }
 
-std::string Invariants::AfterFrame(const platform::HeadlessWindow& window, const FrameStart& start) {
+std::string Invariants::AfterFrame(const platform::HeadlessWindow& window,
+                                   const FrameStart& start) {
   const int32_t state = ScreenState;
-  if (!KnownScreen(state)) return "the screen state is " + std::to_string(state) + ", not one of the table";
+  if (!KnownScreen(state))
+    return "the screen state is " + std::to_string(state) + ", not one of the table";
   if (state == gsSending) return "\"Please wait...\" is left on screen after the step";
   if (NeedsGame(state) && !Game) return "screen " + std::to_string(state) + " without a game";
 
@@ -157,12 +159,15 @@ std::string Invariants::AfterFrame(const platform::HeadlessWindow& window, const
 
   if (std::string breach = CheckField("the name field", NameEdit); !breach.empty()) return breach;
   if (!OptionButtons) return "the option rows are missing";
-  if (std::string breach = CheckField("the options text field", OptionButtons->Edit.get()); !breach.empty())
+  if (std::string breach = CheckField("the options text field", OptionButtons->Edit.get());
+      !breach.empty())
     return breach;
   if (OptionButtons->Toggles[0]->Checked != Options.Windowed)
     return "the display row does not show the mode in force";
-  if (OptionButtons->Toggles[1]->Checked != Options.MusicOn) return "the music row does not show the switch";
-  if (OptionButtons->Toggles[2]->Checked != Options.SoundOn) return "the sound row does not show the switch";
+  if (OptionButtons->Toggles[1]->Checked != Options.MusicOn)
+    return "the music row does not show the switch";
+  if (OptionButtons->Toggles[2]->Checked != Options.SoundOn)
+    return "the sound row does not show the switch";
   if (window.IsFullscreen() == Options.Windowed) return "the window's mode is not the one in force";
 
   // The pointer shows on every screen but the game and its pause, and it is held in the
@@ -203,7 +208,8 @@ std::string Invariants::CheckGame(const TGame& g, const FrameStart& start) {
   if (g.Weapon > 4) return "the selected weapon is " + n(g.Weapon);
   if (start.SameGame && start.State == gsPlaying && start.Phase == kPhasePlaying) played_ = true;
   if (g.Ammo[0] != (played_ ? 99 : 0))
-    return "Ammo[0] is " + n(g.Ammo[0]) + (played_ ? " after" : " before") + " the first playing frame";
+    return "Ammo[0] is " + n(g.Ammo[0]) + (played_ ? " after" : " before") +
+           " the first playing frame";
   if (MaxEnemyIndex > 9) return "MaxEnemyIndex is " + n(MaxEnemyIndex);
   if ((g.Phase == kPhaseBanner || g.Phase == kPhasePlaying) &&
       MaxEnemyIndex != std::min<int>(g.Level, 9))
@@ -236,11 +242,12 @@ std::string Invariants::CheckWorld(const TGame& g) {
     for (const auto& shot : gun->Shots) {
       if (!shot) continue;
       objects.push_back(shot.get());
-      if (shot->Kind > 3) return std::string(owner) + "'s gun holds a shot of kind " + n(shot->Kind);
+      if (shot->Kind > 3)
+        return std::string(owner) + "'s gun holds a shot of kind " + n(shot->Kind);
       const bool bombs = gun->Weapon == kWeaponBomb || gun->Weapon == kWeaponBombPair;
       if ((shot->Kind == kBombShot) != bombs)
-        return std::string(owner) + "'s gun of weapon " + n(gun->Weapon) + " holds a shot of kind " +
-               n(shot->Kind);
+        return std::string(owner) + "'s gun of weapon " + n(gun->Weapon) +
+               " holds a shot of kind " + n(shot->Kind);
       if (!std::isfinite(shot->X) || !std::isfinite(shot->Y)) return "a shot has no position";
     }
     return {};
@@ -256,7 +263,8 @@ std::string Invariants::CheckWorld(const TGame& g) {
     if (i > MaxEnemyIndex) return who + " lies above MaxEnemyIndex " + n(MaxEnemyIndex);
     if (e->Kind > kUnitSupplyCarrier) return who + " is of kind " + n(e->Kind);
     objects.push_back(e);
-    if (e->HitPoints > kUnitKinds[e->Kind].HitPoints) return who + " has " + n(e->HitPoints) + " hit points";
+    if (e->HitPoints > kUnitKinds[e->Kind].HitPoints)
+      return who + " has " + n(e->HitPoints) + " hit points";
     if (e->Frame >= kUnitFrameCounts[e->Kind]) return who + " shows frame " + n(e->Frame);
     const int w = e->Width();
     if (e->Kind < kUnitBomber) {
@@ -289,7 +297,8 @@ std::string Invariants::CheckWorld(const TGame& g) {
   for (int i = 0; i < 20; ++i) {
     const THit* h = g.Hits[i].get();
     if (!h) continue;
-    if (h->Kind < kHitSmall || h->Kind > kHitHeavy) return "the effect in slot " + n(i) + " is of kind " + n(h->Kind);
+    if (h->Kind < kHitSmall || h->Kind > kHitHeavy)
+      return "the effect in slot " + n(i) + " is of kind " + n(h->Kind);
     if (h->Frame >= kEffectFrames) return "the effect in slot " + n(i) + " is past its last frame";
     objects.push_back(h);
   }

@@ -37,8 +37,8 @@ class Pilot {
   bool careful_ = true;
   Style style_ = Style::Keys;
   int lastCourse_ = 0;
-  int switchWait_ = 0;     // frames before the next weapon change
-  int carelessHold_ = 0;   // frames the careless controls stay as they are
+  int switchWait_ = 0;    // frames before the next weapon change
+  int carelessHold_ = 0;  // frames the careless controls stay as they are
   int carelessCourse_ = 0, carelessTurn_ = 0;
   bool carelessFire_ = false;
 };

@@ -31,8 +31,7 @@ bool XdgShell::Launch(const std::string& target) {
   // it does not linger as a finished child.
   std::thread([pid] {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   }).detach();
   return true;
 }

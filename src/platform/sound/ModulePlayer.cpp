@@ -32,7 +32,7 @@ struct Song {
   int LoopCount = 0;
   bool FreshStart = true;  // the loop counter is read again after a (re)start
   uint32_t Restarts = 0;
-  int RestartOrder = 0;  // the module's restart position, when it lies inside the song
+  int RestartOrder = 0;          // the module's restart position, when it lies inside the song
   std::vector<int16_t> Pending;  // rendered frames not yet mixed
   size_t PendingAt = 0;
   bool Sounded = false;  // the mixer has played some of it
@@ -193,7 +193,8 @@ SongHandle SongLoadFromFile(const char* path) {
   song->Loaded = true;
   xmp_module_info info;
   xmp_get_module_info(song->Context, &info);
-  if (info.mod && info.mod->rst > 0 && info.mod->rst < info.mod->len) song->RestartOrder = info.mod->rst;
+  if (info.mod && info.mod->rst > 0 && info.mod->rst < info.mod->len)
+    song->RestartOrder = info.mod->rst;
   std::lock_guard lock(State().Lock);
   SongHandle handle = State().Next++;
   if (handle == 0) handle = State().Next++;

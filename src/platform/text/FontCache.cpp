@@ -6,11 +6,11 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <strings.h>
 #include <algorithm>
 #include <cmath>
 #include <list>
 #include <map>
-#include <strings.h>
 
 namespace platform::text {
 

@@ -17,10 +17,10 @@ namespace platform::text {
 
 // One rasterised character: 8-bit coverage, placed relative to the pen on the baseline.
 struct Glyph {
-  int Left = 0;     // from the pen position to the first bitmap column
-  int Top = 0;      // from the baseline up to the first bitmap row
+  int Left = 0;  // from the pen position to the first bitmap column
+  int Top = 0;   // from the baseline up to the first bitmap row
   int Width = 0, Height = 0;
-  int Advance = 0;  // whole pixels the pen moves on
+  int Advance = 0;                // whole pixels the pen moves on
   std::vector<uint8_t> Coverage;  // Width * Height bytes, row by row
   // The covered pixels as runs, so that drawing skips the empty ones: row r's runs are
   // Runs[RowRuns[r] .. RowRuns[r + 1]).

@@ -20,7 +20,7 @@ constexpr Color kDarkBlue = FromColorRef(::kDarkBlue);  // captions, frames
 constexpr Color kOrange = FromColorRef(::kOrange);      // highlighted captions
 constexpr Color kYellow = FromColorRef(::kYellow);      // banners drawn on the sea
 constexpr Color kWhite = FromColorRef(::kWhite);
-constexpr Color kInk = Rgb(14, 22, 40);           // outlines
+constexpr Color kInk = Rgb(14, 22, 40);  // outlines
 constexpr Color kNavy = Rgb(16, 38, 84);
 constexpr Color kGold = Rgb(255, 206, 84);
 // The sea lies under the yellow banners and the dark-blue "Pause" alike, so its tone sits

@@ -36,7 +36,8 @@ Mask TextMask(const Font& f, const std::string& text, int x, int y) {
   }
   Mask m = EmptyMask(x - pad, y - pad, w, h);
   for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) m.a[size_t(j) * w + i] = float((surface.Pixel(i, j) >> 8) & 0xFF) / 255.f;
+    for (int i = 0; i < w; ++i)
+      m.a[size_t(j) * w + i] = float((surface.Pixel(i, j) >> 8) & 0xFF) / 255.f;
   return m;
 }
 

@@ -11,7 +11,7 @@ namespace art {
 
 struct Font {
   int Height = 24;
-  int Width = 0;      // average character width; 0 keeps the face's proportions
+  int Width = 0;  // average character width; 0 keeps the face's proportions
   int Weight = 700;
 };
 
@@ -26,11 +26,11 @@ struct TextStyle {
   Shader fill = Solid(Color{1, 1, 1, 1});
   Color outline{0, 0, 0, 0};  // alpha 0: none
   float outlineWidth = 0;
-  Color glow{0, 0, 0, 0};     // soft halo around the letters
+  Color glow{0, 0, 0, 0};  // soft halo around the letters
   int glowRadius = 0;
-  Color shadow{0, 0, 0, 0};   // soft drop shadow
+  Color shadow{0, 0, 0, 0};  // soft drop shadow
   int shadowDx = 2, shadowDy = 2, shadowBlur = 1;
-  float bevel = 0;            // rim light on the letters
+  float bevel = 0;  // rim light on the letters
 };
 void DrawText(Layer& l, const Font& f, const std::string& text, int x, int y, const TextStyle& s);
 

@@ -62,10 +62,14 @@ double Brass(double t, double freq, double length, double rate) {
 Signal Fanfare(double rate, size_t n) {
   Signal s(n, 0.0);
   const double total = double(n) / rate;
-  struct Note { double start, length; int midi; double level; };
-  const Note notes[] = {{0.00, 0.11, 72, 0.8}, {0.11, 0.11, 76, 0.8}, {0.22, 0.11, 79, 0.8},
-                        {0.33, total - 0.33, 84, 1.0}, {0.33, total - 0.33, 79, 0.55},
-                        {0.33, total - 0.33, 76, 0.45}};
+  struct Note {
+    double start, length;
+    int midi;
+    double level;
+  };
+  const Note notes[] = {{0.00, 0.11, 72, 0.8},          {0.11, 0.11, 76, 0.8},
+                        {0.22, 0.11, 79, 0.8},          {0.33, total - 0.33, 84, 1.0},
+                        {0.33, total - 0.33, 79, 0.55}, {0.33, total - 0.33, 76, 0.45}};
   for (size_t i = 0; i < n; ++i) {
     const double t = Time(i, rate);
     for (const Note& note : notes)
@@ -81,9 +85,12 @@ Signal Fanfare(double rate, size_t n) {
 Signal LosingJingle(double rate, size_t n) {
   Signal s(n, 0.0);
   const double total = double(n) / rate;
-  struct Note { double start, length; int midi; };
-  const Note notes[] = {{0.00, 0.30, 67}, {0.32, 0.30, 66}, {0.64, 0.30, 65},
-                        {0.96, total - 0.96, 64}};
+  struct Note {
+    double start, length;
+    int midi;
+  };
+  const Note notes[] = {
+      {0.00, 0.30, 67}, {0.32, 0.30, 66}, {0.64, 0.30, 65}, {0.96, total - 0.96, 64}};
   synth::LowPass mute;
   for (size_t i = 0; i < n; ++i) {
     const double t = Time(i, rate);
@@ -93,7 +100,8 @@ Signal LosingJingle(double rate, size_t n) {
       if (local < 0.0 || local > note.length) continue;
       double freq = synth::NoteHz(note.midi);
       // The last note sags and wobbles.
-      if (&note == &notes[3]) freq *= 1.0 - 0.03 * local / note.length + 0.012 * std::sin(kTwoPi * 6.0 * local);
+      if (&note == &notes[3])
+        freq *= 1.0 - 0.03 * local / note.length + 0.012 * std::sin(kTwoPi * 6.0 * local);
       v += Brass(local, freq, note.length, rate);
     }
     // A plunger mute: a low-pass that opens and closes with each note ("wah").
@@ -119,8 +127,10 @@ Signal Gunshot(double rate, size_t n) {
     const double noise = rnd.Noise();
     const double crack = bright.Run(noise, 1200.0, rate) * AttackDecay(t, 0.0003, 0.007);
     const double ringing = ring.Run(noise, 1600.0, 2.5, rate) * AttackDecay(t, 0.0005, 0.014);
-    const double snap = std::sin(kTwoPi * (900.0 * t - 2500.0 * t * t)) * AttackDecay(t, 0.0005, 0.006);
-    const double thump = std::sin(kTwoPi * (160.0 * t - 600.0 * t * t)) * AttackDecay(t, 0.001, 0.012);
+    const double snap =
+        std::sin(kTwoPi * (900.0 * t - 2500.0 * t * t)) * AttackDecay(t, 0.0005, 0.006);
+    const double thump =
+        std::sin(kTwoPi * (160.0 * t - 600.0 * t * t)) * AttackDecay(t, 0.001, 0.012);
     s[i] = 1.1 * crack + 0.9 * ringing + 0.45 * snap + 0.12 * thump;
   }
   synth::FadeEnds(s, 1, 200);
@@ -140,11 +150,13 @@ Signal FallAndThud(double rate, size_t n) {
     if (t < impact + 0.01) {
       const double freq = 1500.0 - 900.0 * (t / impact);
       phase += freq / rate;
-      s[i] += 0.35 * std::sin(kTwoPi * phase) * std::min(1.0, t / 0.02) * std::max(0.0, 1.0 - (t - impact) / 0.01);
+      s[i] += 0.35 * std::sin(kTwoPi * phase) * std::min(1.0, t / 0.02) *
+              std::max(0.0, 1.0 - (t - impact) / 0.01);
     }
     const double local = t - impact;
     if (local >= 0.0) {
-      const double boom = std::sin(kTwoPi * (70.0 * local - 40.0 * local * local)) * AttackDecay(local, 0.003, 0.09);
+      const double boom = std::sin(kTwoPi * (70.0 * local - 40.0 * local * local)) *
+                          AttackDecay(local, 0.003, 0.09);
       const double noise = rumble.Run(rnd.Noise(), 900.0 * std::exp(-local / 0.08) + 150.0, rate);
       s[i] += 1.1 * boom + 1.6 * noise * AttackDecay(local, 0.002, 0.12) +
               0.4 * dirt.Run(rnd.Noise(), 2500.0, rate) * AttackDecay(local, 0.001, 0.02);
@@ -215,7 +227,8 @@ Signal IntroHit(double rate, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     const double t = Time(i, rate);
     double v = 1.4 * std::sin(kTwoPi * (60.0 * t - 20.0 * t * t)) * AttackDecay(t, 0.004, 0.3);
-    for (int midi : chord) v += 0.35 * Brass(t, synth::NoteHz(midi), 0.7, rate) * std::exp(-t / 0.25);
+    for (int midi : chord)
+      v += 0.35 * Brass(t, synth::NoteHz(midi), 0.7, rate) * std::exp(-t / 0.25);
     v += 0.5 * wash.Run(rnd.Noise(), 1500.0, rate) * AttackDecay(t, 0.002, 0.2);
     s[i] = v;
   }
@@ -226,9 +239,11 @@ Signal IntroHit(double rate, size_t n) {
 // A bell with inharmonic partials, as in a chime.
 double Bell(double t, double freq) {
   if (t < 0.0) return 0.0;
-  const double partials[][3] = {{1.0, 1.0, 0.25}, {2.76, 0.45, 0.12}, {5.4, 0.25, 0.06}, {2.0, 0.3, 0.2}};
+  const double partials[][3] = {
+      {1.0, 1.0, 0.25}, {2.76, 0.45, 0.12}, {5.4, 0.25, 0.06}, {2.0, 0.3, 0.2}};
   double v = 0.0;
-  for (const auto& p : partials) v += p[1] * std::sin(kTwoPi * freq * p[0] * t) * std::exp(-t / p[2]);
+  for (const auto& p : partials)
+    v += p[1] * std::sin(kTwoPi * freq * p[0] * t) * std::exp(-t / p[2]);
   return v * std::min(1.0, t / 0.002);
 }
 

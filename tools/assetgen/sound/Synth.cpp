@@ -34,7 +34,8 @@ void WriteFileIfChanged(const std::string& path, const std::vector<uint8_t>& byt
   {
     std::ifstream in(path, std::ios::binary);
     if (in) {
-      std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
       if (old == bytes) return;
     }
   }

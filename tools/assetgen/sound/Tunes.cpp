@@ -39,7 +39,8 @@ xm::Instrument LoopedTone(const std::string& name, const std::vector<double>& ha
       if (harmonics[h] == 0.0) continue;
       const double phase0 = double(h * 7 + size_t(count)) * 0.37;  // spread the phases
       for (int i = 0; i < length; ++i)
-        s[size_t(i)] += harmonics[h] * std::sin(kTwoPi * double(h + 1) * count * i / length + phase0);
+        s[size_t(i)] +=
+            harmonics[h] * std::sin(kTwoPi * double(h + 1) * count * i / length + phase0);
     }
   synth::Normalize(s, 0.8);
   xm::Instrument ins;
@@ -107,7 +108,8 @@ xm::Instrument Drum(const std::string& name, double seconds,
   const double rate = 22050.0;
   std::vector<double> s(size_t(seconds * rate));
   synth::HighPass dcBlock;
-  for (size_t i = 0; i < s.size(); ++i) s[i] = dcBlock.Run(voice(double(i) / rate, rnd), 20.0, rate);
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = dcBlock.Run(voice(double(i) / rate, rnd), 20.0, rate);
   synth::Normalize(s, peak);
   synth::FadeEnds(s, 4, 400);
   xm::Instrument ins;
@@ -118,43 +120,63 @@ xm::Instrument Drum(const std::string& name, double seconds,
 }
 
 xm::Instrument Kick(double punch) {
-  return Drum("kick", 0.35, [punch](double t, synth::Random& r) {
-    const double body = std::sin(kTwoPi * (48.0 * t + (110.0 * punch) * 0.035 * (1.0 - std::exp(-t / 0.035))));
-    return body * synth::AttackDecay(t, 0.002, 0.12) + 0.3 * r.Noise() * std::exp(-t / 0.004);
-  }, 501);
+  return Drum(
+      "kick", 0.35,
+      [punch](double t, synth::Random& r) {
+        const double body =
+            std::sin(kTwoPi * (48.0 * t + (110.0 * punch) * 0.035 * (1.0 - std::exp(-t / 0.035))));
+        return body * synth::AttackDecay(t, 0.002, 0.12) + 0.3 * r.Noise() * std::exp(-t / 0.004);
+      },
+      501);
 }
 
 xm::Instrument Snare(double tone, double tail) {
-  return Drum("snare", 0.3, [tone, tail, lp = synth::LowPass()](double t, synth::Random& r) mutable {
-    const double noise = lp.Run(r.Noise(), 6000.0, 22050.0) * synth::AttackDecay(t, 0.001, tail);
-    const double body = std::sin(kTwoPi * 185.0 * t) * synth::AttackDecay(t, 0.001, 0.045);
-    return noise + tone * body;
-  }, 502);
+  return Drum(
+      "snare", 0.3,
+      [tone, tail, lp = synth::LowPass()](double t, synth::Random& r) mutable {
+        const double noise =
+            lp.Run(r.Noise(), 6000.0, 22050.0) * synth::AttackDecay(t, 0.001, tail);
+        const double body = std::sin(kTwoPi * 185.0 * t) * synth::AttackDecay(t, 0.001, 0.045);
+        return noise + tone * body;
+      },
+      502);
 }
 
 xm::Instrument HiHat(double tail) {
-  return Drum("hihat", tail * 5.0, [tail, hp = synth::HighPass()](double t, synth::Random& r) mutable {
-    return hp.Run(r.Noise(), 7000.0, 22050.0) * synth::AttackDecay(t, 0.0005, tail);
-  }, 503, 0.6);
+  return Drum(
+      "hihat", tail * 5.0,
+      [tail, hp = synth::HighPass()](double t, synth::Random& r) mutable {
+        return hp.Run(r.Noise(), 7000.0, 22050.0) * synth::AttackDecay(t, 0.0005, tail);
+      },
+      503, 0.6);
 }
 
 xm::Instrument Crash() {
-  return Drum("crash", 1.8, [hp = synth::HighPass(), lp = synth::LowPass()](double t, synth::Random& r) mutable {
-    const double metal = std::sin(kTwoPi * 3140.0 * t) * 0.15 + std::sin(kTwoPi * 4870.0 * t) * 0.1;
-    return lp.Run(hp.Run(r.Noise() + metal, 3000.0, 22050.0), 9000.0, 22050.0) *
-           synth::AttackDecay(t, 0.002, 0.55);
-  }, 504, 0.55);
+  return Drum(
+      "crash", 1.8,
+      [hp = synth::HighPass(), lp = synth::LowPass()](double t, synth::Random& r) mutable {
+        const double metal =
+            std::sin(kTwoPi * 3140.0 * t) * 0.15 + std::sin(kTwoPi * 4870.0 * t) * 0.1;
+        return lp.Run(hp.Run(r.Noise() + metal, 3000.0, 22050.0), 9000.0, 22050.0) *
+               synth::AttackDecay(t, 0.002, 0.55);
+      },
+      504, 0.55);
 }
 
 // A kettle drum: a low pitched tone with a soft mallet thump, pitched so that it sounds
 // D on C-4's note (the menu tune is in D).
 xm::Instrument Timpani() {
-  return Drum("timpani", 1.6, [lp = synth::LowPass()](double t, synth::Random& r) mutable {
-    const double f = synth::NoteHz(38);
-    const double tone = std::sin(kTwoPi * f * t) + 0.5 * std::sin(kTwoPi * f * 1.5 * t) * std::exp(-t / 0.3) +
-                        0.3 * std::sin(kTwoPi * f * 1.98 * t) * std::exp(-t / 0.2);
-    return tone * synth::AttackDecay(t, 0.004, 0.5) + 0.6 * lp.Run(r.Noise(), 400.0, 22050.0) * std::exp(-t / 0.03);
-  }, 505);
+  return Drum(
+      "timpani", 1.6,
+      [lp = synth::LowPass()](double t, synth::Random& r) mutable {
+        const double f = synth::NoteHz(38);
+        const double tone = std::sin(kTwoPi * f * t) +
+                            0.5 * std::sin(kTwoPi * f * 1.5 * t) * std::exp(-t / 0.3) +
+                            0.3 * std::sin(kTwoPi * f * 1.98 * t) * std::exp(-t / 0.2);
+        return tone * synth::AttackDecay(t, 0.004, 0.5) +
+               0.6 * lp.Run(r.Noise(), 400.0, 22050.0) * std::exp(-t / 0.03);
+      },
+      505);
 }
 
 // ---- Score ------------------------------------------------------------------------------
@@ -181,10 +203,17 @@ Chord ParseChord(const std::string& name) {
 
 int ParseNote(const std::string& text) {
   static const int steps[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-  if (text.size() < 2 || text[0] < 'A' || text[0] > 'G') throw std::runtime_error("tune: bad note " + text);
+  if (text.size() < 2 || text[0] < 'A' || text[0] > 'G')
+    throw std::runtime_error("tune: bad note " + text);
   int pitch = steps[text[0] - 'A'];
   size_t at = 1;
-  if (text[at] == '#') { ++pitch; ++at; } else if (text[at] == 'b') { --pitch; ++at; }
+  if (text[at] == '#') {
+    ++pitch;
+    ++at;
+  } else if (text[at] == 'b') {
+    --pitch;
+    ++at;
+  }
   return pitch + 12 * (std::stoi(text.substr(at)) + 1);
 }
 
@@ -236,14 +265,15 @@ class Score {
   void Effect(int channel, int row, uint8_t effect, uint8_t param) {
     if (row < 0 || row >= Rows()) return;
     xm::Cell& c = At(row, channel);
-    if (c.Effect == 0 || (c.Effect == kFxPan && c.Instrument == 0)) c.Effect = effect, c.Param = param;
+    if (c.Effect == 0 || (c.Effect == kFxPan && c.Instrument == 0))
+      c.Effect = effect, c.Param = param;
   }
 
   // A melody as "E5/4 G5/2 -/2 ...": note or rest, then its length in rows. A note written
   // "^E5/4" slides into its pitch from the note before it; notes held for a bar's half or
   // longer (with vibrato set) take a vibrato after their first quarter.
-  void Melody(int channel, int bar, const std::string& text, int instrument, int volume, int transpose = 0,
-              uint8_t vibrato = 0) {
+  void Melody(int channel, int bar, const std::string& text, int instrument, int volume,
+              int transpose = 0, uint8_t vibrato = 0) {
     std::istringstream in(text);
     std::string token;
     int row = bar * kRowsPerBar;
@@ -284,7 +314,8 @@ class Score {
     for (int start = 0; start < Rows(); start += rows) {
       xm::Pattern p(rows, channels_);
       for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < channels_; ++c) p.At(r, c) = cells_[size_t((start + r) * channels_ + c)];
+        for (int c = 0; c < channels_; ++c)
+          p.At(r, c) = cells_[size_t((start + r) * channels_ + c)];
       out.push_back(std::move(p));
     }
     return out;
@@ -327,8 +358,8 @@ int Above(int pitch, int floor) {
 
 // The module of a score, cut into patterns of barsPerPattern bars. When the tune has played
 // to its end it goes on from pattern `restart`, so an introduction is heard once.
-xm::Module Finish(const std::string& name, Score& score, int barsPerPattern, int restart, int speed, int bpm,
-                  std::vector<xm::Instrument> instruments) {
+xm::Module Finish(const std::string& name, Score& score, int barsPerPattern, int restart, int speed,
+                  int bpm, std::vector<xm::Instrument> instruments) {
   xm::Module m;
   m.Name = name;
   m.Channels = score.Channels();
@@ -354,12 +385,15 @@ xm::Module MenuTune() {
   ins.push_back(LoopedTone("horn", SawHarmonics(14, 3.0), {256, 257}));
   ins.back().VolumeEnvelope = Env({{0, 0}, {4, 56}, {12, 64}, {40, 56}}, 3);
   ins.back().Fadeout = 1500;
-  ins.back().VibratoDepth = 3; ins.back().VibratoRate = 10; ins.back().VibratoSweep = 40;
+  ins.back().VibratoDepth = 3;
+  ins.back().VibratoRate = 10;
+  ins.back().VibratoSweep = 40;
   ins.push_back(Pluck("harp", 2.0, 0.998, 301));
   ins.push_back(LoopedTone("strings", SawHarmonics(20, 6.0), {255, 256, 258}));
   ins.back().VolumeEnvelope = Env({{0, 0}, {40, 50}, {80, 44}}, 2);
   ins.back().Fadeout = 900;
-  ins.back().VibratoDepth = 2; ins.back().VibratoRate = 8;
+  ins.back().VibratoDepth = 2;
+  ins.back().VibratoRate = 8;
   ins.push_back(Timpani());
   ins.push_back(Snare(0.4, 0.08));
   ins.push_back(Crash());
@@ -367,10 +401,10 @@ xm::Module MenuTune() {
   // The introduction is short: the tune starts again on every return to the menu.
   constexpr int kIntro = 2;
   const auto chords = Chords(
-      "D A | "                                      // 1-2 introduction: harp run and timpani roll
-      "D A Bm G | D A G A | "                       // 3-10 theme
-      "Bm G D A | Bm G Em A | "                     // 11-18 second theme
-      "D A Bm G | D A G A");                        // 19-26 theme again, fuller; back to bar 3
+      "D A | "                   // 1-2 introduction: harp run and timpani roll
+      "D A Bm G | D A G A | "    // 3-10 theme
+      "Bm G D A | Bm G Em A | "  // 11-18 second theme
+      "D A Bm G | D A G A");     // 19-26 theme again, fuller; back to bar 3
   // Bass and kettle drum in the middle, the horn a little right with its echo left, harp and
   // strings spread to both sides.
   Score s(int(chords.size()), {128, 160, 72, 48, 208, 112, 176, 84});
@@ -409,12 +443,13 @@ xm::Module MenuTune() {
       for (int k = 0; k < 16; ++k)
         s.Note(cHarp, row + k, run[k % 4] + 12 * (k / 8), HARP, 18 + k + 6 * bar);
       // Kettle drum: a roll that swells over the second bar.
-      if (bar == 0) s.Note(cDrum, row, 62, TIMPANI, 30);
+      if (bar == 0)
+        s.Note(cDrum, row, 62, TIMPANI, 30);
       else
         for (int k = 0; k < 16; k += 2) s.Note(cDrum, row + k, 62, TIMPANI, 16 + 3 * k);
     } else {
       // Harp: a gentle broken chord in eighths.
-      const int arp[] = {ch.Root + 24, ch.Fifth() + 24, ch.Root + 36, ch.Third() + 36,
+      const int arp[] = {ch.Root + 24, ch.Fifth() + 24, ch.Root + 36,    ch.Third() + 36,
                          ch.Root + 36, ch.Fifth() + 24, ch.Third() + 24, ch.Fifth() + 24};
       for (int k = 0; k < 8; ++k) s.Note(cHarp, row + 2 * k, arp[k], HARP, k == 0 ? 32 : 24);
       s.Note(cDrum, row, 62, TIMPANI, 40);
@@ -450,15 +485,19 @@ xm::Module GameTune() {
   ins.push_back(LoopedTone("bass", SawHarmonics(16, 4.0), {256, 257}));
   ins.back().VolumeEnvelope = Env({{0, 64}, {6, 44}, {30, 34}}, 2);
   ins.back().Fadeout = 6000;
-  ins.push_back(LoopedTone("lead", [] {
-    auto h = SquareHarmonics(15, 6.0);
-    auto saw = SawHarmonics(15, 5.0);
-    for (size_t k = 0; k < h.size(); ++k) h[k] = 0.6 * h[k] + 0.5 * saw[k];
-    return h;
-  }(), {256, 257}));
+  ins.push_back(LoopedTone("lead",
+                           [] {
+                             auto h = SquareHarmonics(15, 6.0);
+                             auto saw = SawHarmonics(15, 5.0);
+                             for (size_t k = 0; k < h.size(); ++k) h[k] = 0.6 * h[k] + 0.5 * saw[k];
+                             return h;
+                           }(),
+                           {256, 257}));
   ins.back().VolumeEnvelope = Env({{0, 0}, {2, 64}, {10, 52}, {60, 44}}, 3);
   ins.back().Fadeout = 2000;
-  ins.back().VibratoDepth = 4; ins.back().VibratoRate = 12; ins.back().VibratoSweep = 30;
+  ins.back().VibratoDepth = 4;
+  ins.back().VibratoRate = 12;
+  ins.back().VibratoSweep = 30;
   ins.push_back(Pluck("pluck", 0.6, 0.99, 302));
   ins.push_back(LoopedTone("power", SawHarmonics(18, 7.0), {255, 256, 257}));
   ins.back().VolumeEnvelope = Env({{0, 0}, {3, 56}, {20, 44}}, 2);
@@ -472,12 +511,12 @@ xm::Module GameTune() {
 
   constexpr int kIntro = 4;
   const auto chords = Chords(
-      "Em Em C D | "                                 // 1-4 intro
-      "Em C D Em | Em C D B | "                      // 5-12 theme
-      "Am Em C D | Am Em B B | "                     // 13-20 second theme
-      "Em C D Em | Em C D B | "                      // 21-28 theme again
-      "C D Em Em | C D B B | "                       // 29-36 bridge
-      "Em C D B");                                   // 37-40 breakdown, back to bar 5
+      "Em Em C D | "              // 1-4 intro
+      "Em C D Em | Em C D B | "   // 5-12 theme
+      "Am Em C D | Am Em B B | "  // 13-20 second theme
+      "Em C D Em | Em C D B | "   // 21-28 theme again
+      "C D Em Em | C D B B | "    // 29-36 bridge
+      "Em C D B");                // 37-40 breakdown, back to bar 5
   // Bass and kick in the middle, the lead a little right with its echo left, the plucked
   // arpeggio left with its echo right, the power chords spread wide, the hats right.
   Score s(int(chords.size()), {128, 160, 72, 56, 200, 128, 140, 184, 88, 184});
@@ -522,7 +561,8 @@ xm::Module GameTune() {
     // A running arpeggio under the reprise, the bridge and the breakdown.
     if (bar >= 20) {
       const int up[] = {ch.Root + 24, ch.Third() + 24, ch.Fifth() + 24, ch.Root + 36};
-      for (int k = 0; k < 16; ++k) s.Note(cArp, row + k, up[k % 4] + (k >= 8 ? 12 : 0), PLUCK, k % 4 == 0 ? 26 : 18);
+      for (int k = 0; k < 16; ++k)
+        s.Note(cArp, row + k, up[k % 4] + (k >= 8 ? 12 : 0), PLUCK, k % 4 == 0 ? 26 : 18);
     }
     // Drums: kick and snare rock beat, eighth hats (sixteenths in the bridge).
     if (intro && bar < 2) {
@@ -539,7 +579,8 @@ xm::Module GameTune() {
     }
     for (int k = 0; k < 16; k += (bridgePart ? 1 : 2))
       s.Note(cHat, row + k, 60, k % 4 == 2 ? OPENHAT : HAT, k % 4 == 0 ? 34 : 24);
-    if (bar == 4 || bar == 12 || bar == 20 || bar == 28 || bar == 36) s.Note(cHat, row, 60, CRASH, 40);
+    if (bar == 4 || bar == 12 || bar == 20 || bar == 28 || bar == 36)
+      s.Note(cHat, row, 60, CRASH, 40);
   }
   // Echoes a dotted eighth later from the other side: the lead's, and the arpeggio's, which
   // turns the running sixteenths into a shimmer.

@@ -78,8 +78,8 @@ std::vector<uint8_t> Write(const Module& m) {
     o.U32(263);
     o.Text(ins.Name, 22);
     o.U8(0);
-    o.U16(1);   // one sample
-    o.U32(40);  // sample header size
+    o.U16(1);     // one sample
+    o.U32(40);    // sample header size
     o.Zeros(96);  // every note plays sample 0
     const auto& env = ins.VolumeEnvelope.Points;
     for (size_t i = 0; i < 12; ++i) {

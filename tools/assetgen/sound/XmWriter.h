@@ -21,7 +21,8 @@ struct Pattern {
   int Rows = 64;
   int Channels = 0;
   std::vector<Cell> Cells;  // row-major
-  Pattern(int rows, int channels) : Rows(rows), Channels(channels), Cells(size_t(rows * channels)) {}
+  Pattern(int rows, int channels)
+      : Rows(rows), Channels(channels), Cells(size_t(rows * channels)) {}
   Cell& At(int row, int channel) { return Cells[size_t(row * Channels + channel)]; }
 };
 
