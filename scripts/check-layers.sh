@@ -6,8 +6,8 @@
 #   check-layers.sh [--includes] [source root]
 #       the includes: only src/platform/ includes the headers of SDL, FreeType, fontconfig,
 #       libxmp, libcurl, ALSA and X11 (the benchmarks may include SDL's, to compare against
-#       it); no file of src/ includes a header of a higher layer. The build runs this before
-#       it compiles anything.
+#       it); no file of src/ includes a header of a higher layer; no circle of includes
+#       crosses folders. The build runs this before it compiles anything.
 #   check-layers.sh --calls LIB...
 #       the calls: the six layers' static libraries, lowest first; no library leaves
 #       undefined a symbol that a higher one defines. The build runs this once the libraries
@@ -56,6 +56,61 @@ check_includes() {  # source root
       report "$hit" "$folder includes $target, a higher layer"
     fi
   done < <(cd "$1" && grep -rnE "$includes" src 2>/dev/null)
+}
+
+# A circle of includes whose files lie in more than one folder of src/: a file and its
+# header count as one unit (Canvas.h and Canvas.cpp), the circles inside one folder are
+# allowed.
+check_circles() {  # source root
+  local line
+  while IFS= read -r line; do
+    report "circle" "$line"
+  done < <(cd "$1" && python3 - <<'PY'
+import os, re, sys
+units = {}
+for folder, _, names in os.walk("src"):
+    for n in names:
+        if n.endswith((".h", ".cpp")):
+            units.setdefault(os.path.splitext(os.path.join(folder, n))[0], []).append(
+                os.path.join(folder, n))
+edges = {u: set() for u in units}
+for u, files in units.items():
+    for f in files:
+        for inc in re.findall(r'^\s*#\s*include\s*"([^"]+)"', open(f).read(), re.M):
+            for cand in (os.path.join("src", inc), os.path.join(os.path.dirname(f), inc)):
+                target = os.path.splitext(os.path.normpath(cand))[0]
+                if os.path.exists(cand) and target in units:
+                    if target != u:
+                        edges[u].add(target)
+                    break
+sys.setrecursionlimit(100000)
+index, low, stack, on, counter = {}, {}, [], set(), [0]
+def visit(v):
+    index[v] = low[v] = counter[0]
+    counter[0] += 1
+    stack.append(v)
+    on.add(v)
+    for w in edges[v]:
+        if w not in index:
+            visit(w)
+            low[v] = min(low[v], low[w])
+        elif w in on:
+            low[v] = min(low[v], index[w])
+    if low[v] == index[v]:
+        part = []
+        while True:
+            w = stack.pop()
+            on.discard(w)
+            part.append(w)
+            if w == v:
+                break
+        if len({os.path.dirname(x) for x in part}) > 1:
+            print("these files include each other across folders: " + " ".join(sorted(part)))
+for v in sorted(edges):
+    if v not in index:
+        visit(v)
+PY
+)
 }
 
 check_calls() {  # the six libraries, lowest first
@@ -139,11 +194,15 @@ case "${1:-}" in
 esac
 
 case "$mode" in
-  includes) check_includes "$root" ;;
+  includes)
+    check_includes "$root"
+    check_circles "$root"
+    ;;
   calls) check_calls "$@" ;;
   graph) check_graph "$root" ;;
   all)
     check_includes "$root"
+    check_circles "$root"
     check_graph "$root"
     check_calls "$@"
     ;;

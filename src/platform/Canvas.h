@@ -8,21 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FontSpec.h"
 #include "platform/Surface.h"
 #include "platform/Types.h"
 
 namespace platform {
-
-// The game's typeface. When it is not installed, fontconfig's "Leckerli One" stands in for
-// it, and failing that whatever face fontconfig offers.
-inline constexpr const char* kGameFace = "Cranberry Cyr";
-
-struct FontSpec {
-  int Height = 0;    // character cell height in pixels (ascent + descent)
-  int Width = 0;     // average character width in pixels; 0 = the face's own proportions
-  int Weight = 400;  // 100..900; 700 bold, 800 extra bold
-  std::string Face;  // family name asked of fontconfig
-};
 
 class Canvas {
  public:
