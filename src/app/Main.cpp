@@ -24,7 +24,7 @@
 #include "store/Settings.h"
 
 TForm1* Form1 = nullptr;
-int32_t ScreenState = 0;
+int32_t ScreenState = gsIntroDrop;
 bool FirstRun = true;
 bool SkipMinimize = true;
 bool AllowClose = false;
@@ -34,7 +34,7 @@ TRect ClientArea;
 TRect ClientAreaOnScreen;
 
 void ResetProgramState() {
-  ScreenState = 0;
+  ScreenState = gsIntroDrop;
   FirstRun = true;
   SkipMinimize = true;
   AllowClose = false;
