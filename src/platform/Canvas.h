@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/FontSpec.h"
+#include "platform/FontRequest.h"
 #include "platform/Surface.h"
 #include "platform/Types.h"
 

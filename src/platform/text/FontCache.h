@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FontSpec.h"
+#include "platform/FontRequest.h"
 
 namespace platform::text {
 
