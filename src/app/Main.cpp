@@ -281,16 +281,30 @@ int TForm1::RenderFrame() {
   // The back surface records the frame's drawing calls, so that work whose result it holds
   // already is skipped (platform/FrameRecord.h); the frame is composed as always.
   platform::SurfacePtr back = FBackSurface;
+  const uint64_t version = back ? back->Version() : 0;
   if (back) back->BeginFrame();
   if (FAILED(ClearBackSurface())) result = RestoreSurfaces();
   DrawScreen();
   if (back) back->EndFrame();
+  FLastFrameRepeated = back && back == FBackSurface && back->Version() == version;
   // The window stands for the primary surface: the back surface goes to it directly, in
   // both modes. (A copy into FPrimary first would cost a pass over the whole frame and show
   // nothing more; FPrimary keeps its part in the restore path, and a lost one shows nothing.)
   if (FPrimary && !FPrimary->IsLost() && FBackSurface) window_.Present(*FBackSurface);
   FLastFrameEnd = GetTickCount();
   return result;
+}
+
+uint32_t TForm1::QuietMs() {
+  const TScreen* screen = FindScreen(ScreenState);
+  if (!FLastFrameRepeated || !screen || !screen->Still) return 0;
+  const TDDEdit* field = ScreenTextField(ScreenState);
+  if (!field) return kMaxQuietMs;
+  // Frames are stepped again from two frames before the caret turns, so that it turns in
+  // the same frame as it would with every frame stepped.
+  constexpr uint32_t kLead = 32;
+  const uint32_t left = field->MsUntilBlink(GetTickCount());
+  return left > kLead ? std::min(left - kLead, kMaxQuietMs) : 0;
 }
 
 void TForm1::TakeSnapshot() {
@@ -432,7 +446,11 @@ int RunMessageLoop(TForm1& form, platform::Window& window, platform::Clock& cloc
   try {
     while (!form.Terminated) {
       platform::Event e;
-      while (!form.Terminated && window.PollEvent(e)) form.Dispatch(e);
+      bool input = false;
+      while (!form.Terminated && window.PollEvent(e)) {
+        form.Dispatch(e);
+        input = true;
+      }
       if (form.Terminated) break;
       bool done = true;
       form.ApplicationEvents1Idle(done);
@@ -443,9 +461,18 @@ int RunMessageLoop(TForm1& form, platform::Window& window, platform::Clock& cloc
         std::fprintf(stderr, "korvane: first frame at %lld ns\n",
                      (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
       }
+      if (form.Terminated) break;
+      // A still screen sleeps until input arrives (see TScreen::Still). The input then
+      // acts at the next tick, as it would with every frame stepped, so the frames keep to
+      // the tick.
+      const uint32_t quiet = input ? 0 : form.QuietMs();
+      if (quiet > 0 && window.WaitForInput(quiet)) {
+        clock.SleepMs(clock.MsUntilNextTick());
+        continue;
+      }
       // Frames follow the tick: sleep until it changes or an event arrives, so that the
       // loop does not spin between frames.
-      if (!form.Terminated) window.WaitEvent(clock.MsUntilNextTick());
+      window.WaitEvent(clock.MsUntilNextTick());
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "korvane: %s\n", e.what());

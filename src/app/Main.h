@@ -46,6 +46,11 @@ class TForm1 {
   // Display and frame step.
   void SetupDisplay();
   int RenderFrame();
+  // How long the message loop may sleep waiting for input instead of stepping frames: 0
+  // while frames may change by themselves (see TScreen::Still), else until two frames
+  // before a text field's caret turns, at most kMaxQuietMs.
+  uint32_t QuietMs();
+  static constexpr uint32_t kMaxQuietMs = 500;
   HRESULT ClearBackSurface();
   int RestoreSurfaces();
   void TakeSnapshot();
@@ -80,6 +85,8 @@ class TForm1 {
   platform::SurfacePtr FPrimary;
   uint32_t FFrameStart = 0;
   uint32_t FLastFrameEnd = 0;
+  // The last frame drawn left the back surface as the frame before had.
+  bool FLastFrameRepeated = false;
   std::unique_ptr<platform::DisplayDevice> FDirectDraw;
   std::unique_ptr<platform::KeyboardDevice> FKeyboard;
   std::unique_ptr<platform::MouseDevice> FMouse;

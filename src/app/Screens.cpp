@@ -519,28 +519,28 @@ void DrawSending(TForm1&, platform::Surface* back) {
 
 // clang-format off
 const TScreen kScreens[] = {
-  // The columns: state, draw, command, key, whether the close box is refused, and for a help
-  // page its menu image and its previous and next pages.
-  {gsIntroDrop,         DrawIntroDrop,       IntroCommand,     IntroKey,           true},
-  {gsIntroSplit,        DrawIntroSplit,      nullptr,          nullptr,            false},
-  {gsMainMenu,          DrawMainMenu,        MainMenuCommand,  MainMenuKey,        false},
-  {gsPlaying,           DrawPlaying,         nullptr,          PlayingKey,         true},
-  {gsPaused,            DrawPaused,          nullptr,          PausedKey,          true},
-  {gsQuitGameConfirm,   DrawQuitGameConfirm, QuitGameCommand,  QuitGameConfirmKey, false},
-  {gsOptions,           DrawOptions,         OptionsCommand,   OptionsKey,         false},
-  {gsHighScores,        DrawHighScores,      ScoresCommand,    HighScoresKey,      false},
-  {gsClearConfirm,      DrawClearConfirm,    ClearCommand,     ClearConfirmKey,    false},
-  {gsHelp1,             DrawHelp,            HelpCommand,      HelpKey,            false, 24, kNoScreen, gsHelp2},
-  {gsHelp2,             DrawHelp,            HelpCommand,      HelpKey,            false, 25, gsHelp1,   gsHelp3},
-  {gsHelp3,             DrawHelp,            HelpCommand,      HelpKey,            false, 26, gsHelp2,   gsHelp4},
-  {gsHelp4,             DrawHelp,            HelpCommand,      HelpKey,            false, 28, gsHelp3,   gsHelp5},
-  {gsHelp5,             DrawHelp,            HelpCommand,      HelpKey,            false, 29, gsHelp4,   gsHelp6},
-  {gsHelp6,             DrawHelp,            HelpCommand,      HelpKey,            false, 27, gsHelp5,   kNoScreen},
-  {gsExitConfirm,       DrawExitConfirm,     ExitCommand,      ExitConfirmKey,     false},
-  {gsEnterName,         DrawEnterName,       EnterNameCommand, EnterNameKey,       true},
-  {gsSendAsk,           DrawSendAsk,         SendCommand,      SendKey,            true},
-  {gsSendFailed,        DrawSendFailed,      SendCommand,      SendKey,            false},
-  {gsSending,           DrawSending,         nullptr,          nullptr,            false},
+  // The columns: state, draw, command, key, whether the close box is refused, whether the
+  // screen is still, and for a help page its menu image and its previous and next pages.
+  {gsIntroDrop,         DrawIntroDrop,       IntroCommand,     IntroKey,           true,  false},
+  {gsIntroSplit,        DrawIntroSplit,      nullptr,          nullptr,            false, false},
+  {gsMainMenu,          DrawMainMenu,        MainMenuCommand,  MainMenuKey,        false, true},
+  {gsPlaying,           DrawPlaying,         nullptr,          PlayingKey,         true,  false},
+  {gsPaused,            DrawPaused,          nullptr,          PausedKey,          true,  true},
+  {gsQuitGameConfirm,   DrawQuitGameConfirm, QuitGameCommand,  QuitGameConfirmKey, false, true},
+  {gsOptions,           DrawOptions,         OptionsCommand,   OptionsKey,         false, true},
+  {gsHighScores,        DrawHighScores,      ScoresCommand,    HighScoresKey,      false, true},
+  {gsClearConfirm,      DrawClearConfirm,    ClearCommand,     ClearConfirmKey,    false, true},
+  {gsHelp1,             DrawHelp,            HelpCommand,      HelpKey,            false, true,  24, kNoScreen, gsHelp2},
+  {gsHelp2,             DrawHelp,            HelpCommand,      HelpKey,            false, true,  25, gsHelp1,   gsHelp3},
+  {gsHelp3,             DrawHelp,            HelpCommand,      HelpKey,            false, true,  26, gsHelp2,   gsHelp4},
+  {gsHelp4,             DrawHelp,            HelpCommand,      HelpKey,            false, true,  28, gsHelp3,   gsHelp5},
+  {gsHelp5,             DrawHelp,            HelpCommand,      HelpKey,            false, true,  29, gsHelp4,   gsHelp6},
+  {gsHelp6,             DrawHelp,            HelpCommand,      HelpKey,            false, true,  27, gsHelp5,   kNoScreen},
+  {gsExitConfirm,       DrawExitConfirm,     ExitCommand,      ExitConfirmKey,     false, true},
+  {gsEnterName,         DrawEnterName,       EnterNameCommand, EnterNameKey,       true,  true},
+  {gsSendAsk,           DrawSendAsk,         SendCommand,      SendKey,            true,  true},
+  {gsSendFailed,        DrawSendFailed,      SendCommand,      SendKey,            false, true},
+  {gsSending,           DrawSending,         nullptr,          nullptr,            false, false},
 };
 // clang-format on
 
@@ -549,6 +549,12 @@ const TScreen kScreens[] = {
 const TScreen* FindScreen(int32_t state) {
   for (const TScreen& screen : kScreens)
     if (screen.State == state) return &screen;
+  return nullptr;
+}
+
+const TDDEdit* ScreenTextField(int32_t state) {
+  if (state == gsOptions) return OptionButtons ? OptionButtons->Edit.get() : nullptr;
+  if (state == gsEnterName) return NameEdit;
   return nullptr;
 }
 

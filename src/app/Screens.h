@@ -10,6 +10,7 @@
 
 #include "platform/Surface.h"
 
+class TDDEdit;
 class TForm1;
 class TGame;
 
@@ -25,6 +26,10 @@ struct TScreen {
   // One key press; false: drop the remaining keys of this poll. Null: keys do nothing.
   bool (*Key)(TForm1& form, uint8_t key);
   bool RefusesClose;   // the close box is refused here (the exit question is not asked)
+  // Still: once a frame repeats the one before, the picture and what the frames keep change
+  // only on input (and when a text field's caret turns). The program then sleeps until
+  // input arrives instead of stepping frames that would repeat.
+  bool Still;
   int HelpImage = -1;  // a help page's menu image
   int32_t PrevHelp = kNoScreen, NextHelp = kNoScreen;  // a help page's neighbours
 };
@@ -32,6 +37,9 @@ struct TScreen {
 // The row of a screen state; null for a state without one, which draws nothing and reacts to
 // nothing.
 const TScreen* FindScreen(int32_t state);
+
+// The text field a screen draws (its caret turns with time); null for the others.
+const TDDEdit* ScreenTextField(int32_t state);
 
 // One key press on the screen that was current when the press was read. The tests of a
 // row run in order even when one of them changes the screen. False: drop the remaining

@@ -98,10 +98,20 @@ void TDDEdit::AddChar(char ch) {
   }
 }
 
+namespace {
+// The caret turns at the first draw more than this long after its last turn.
+constexpr uint32_t kBlinkMs = 300;
+}  // namespace
+
+uint32_t TDDEdit::MsUntilBlink(uint32_t now) const {
+  const uint32_t since = now - BlinkTick;
+  return since > kBlinkMs ? 0 : kBlinkMs + 1 - since;
+}
+
 void TDDEdit::Draw(platform::Surface* surface) {
   // The caret blinks whenever the field is drawn, shown or not.
   Now = GetTickCount();
-  if (uint32_t(Now - BlinkTick) > 300) {
+  if (uint32_t(Now - BlinkTick) > kBlinkMs) {
     CaretOn = !CaretOn;
     BlinkTick = GetTickCount();
   }

@@ -50,6 +50,9 @@ class TDDEdit {
   void AddChar(char ch);
   void Draw(platform::Surface* surface);
   void Draw(const platform::SurfacePtr& surface) { Draw(surface.get()); }
+  // Milliseconds from the tick now until the first draw that turns the caret (0: the next
+  // draw may turn it).
+  uint32_t MsUntilBlink(uint32_t now) const;
 
   bool Highlighted = false;  // focused: the frame is drawn
   bool Editing = false;      // typing mode: the caret may show

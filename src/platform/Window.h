@@ -57,6 +57,14 @@ class Window {
   // Returns at once when an event is pending, otherwise sleeps for timeoutMs (callers pass
   // at most the time to the next frame); events arriving meanwhile wait in the queue.
   virtual void WaitEvent(uint32_t timeoutMs) = 0;
+  // For a screen that changes only on input: sleeps until an event arrives or timeoutMs
+  // pass, and returns true. Returns false at once, without sleeping, when an event is
+  // already waiting or when the window cannot be woken by every kind of input it reports
+  // (the caller then waits by WaitEvent, frame by frame).
+  virtual bool WaitForInput(uint32_t timeoutMs) {
+    (void)timeoutMs;
+    return false;
+  }
 
   // Full screen covers the desktop with the 800 x 600 picture scaled to fit, aspect kept.
   virtual void SetFullscreen(bool fullscreen) = 0;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The menus as a player meets them, in a virtual X server with a window manager: the first
 # start writes the default Config.cfg, a key skips the intro, the main menu looks like its
-# picture, Down and Enter reach the options, music switched off there and the exit question
-# answered with Y reach the file, a second start is played with the mouse, and exit after
-# exit ends with status 0.
+# picture and sleeps while nothing happens, Down and Enter reach the options, music
+# switched off there and the exit question answered with Y reach the file, a second start
+# is played with the mouse, and exit after exit ends with status 0.
 # Usage: menus.sh <korvane binary> <run folder>
 set -uo pipefail
 bin="$(realpath "$1")"
@@ -48,6 +48,16 @@ echo "first start: Config.cfg is the 144-byte default"
 xdotool key space
 wait_screen 4 "the main menu exactly as its picture, New game highlighted" menu_with_new_game
 echo "a key skipped the intro; the main menu matches its picture"
+
+# 2b. The still menu sleeps until input: its main thread wakes a few times in two seconds,
+# where stepping every frame would wake it 128 times. Step 3 then finds it answering keys.
+main_thread_wakes() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$GAME_PID/task/$GAME_PID/status"; }
+sleep 0.5
+wakes_before=$(main_thread_wakes)
+sleep 2
+wakes=$(($(main_thread_wakes) - wakes_before))
+((wakes < 32)) || fail "the main thread woke $wakes times in 2 s on the still main menu"
+echo "the still main menu slept: $wakes wakes in 2 s"
 
 # 3. Down and Enter reach the options.
 xdotool key Down

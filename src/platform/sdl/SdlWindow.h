@@ -33,6 +33,7 @@ class SdlWindow : public Window {
   bool IsOpen() const override { return window_ != nullptr; }
   bool PollEvent(Event& e) override;
   void WaitEvent(uint32_t timeoutMs) override;
+  bool WaitForInput(uint32_t timeoutMs) override;
   void SetFullscreen(bool fullscreen) override;
   bool IsFullscreen() const override { return fullscreen_; }
   void SetBorder(bool sizeableWithCaption) override;
