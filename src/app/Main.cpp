@@ -282,11 +282,14 @@ int TForm1::RenderFrame() {
   // already is skipped (platform/FrameRecord.h); the frame is composed as always.
   platform::SurfacePtr back = FBackSurface;
   const uint64_t version = back ? back->Version() : 0;
+  const int32_t screen = ScreenState;
   if (back) back->BeginFrame();
   if (FAILED(ClearBackSurface())) result = RestoreSurfaces();
   DrawScreen();
   if (back) back->EndFrame();
-  FLastFrameRepeated = back && back == FBackSurface && back->Version() == version;
+  // A screen left during the frame (a game that ends, the intro) shows at the next one.
+  FLastFrameRepeated =
+      back && back == FBackSurface && back->Version() == version && ScreenState == screen;
   // The window stands for the primary surface: the back surface goes to it directly, in
   // both modes. (A copy into FPrimary first would cost a pass over the whole frame and show
   // nothing more; FPrimary keeps its part in the restore path, and a lost one shows nothing.)

@@ -85,7 +85,7 @@ class TForm1 {
   platform::SurfacePtr FPrimary;
   uint32_t FFrameStart = 0;
   uint32_t FLastFrameEnd = 0;
-  // The last frame drawn left the back surface as the frame before had.
+  // The last frame drawn left the back surface as the frame before had, on the same screen.
   bool FLastFrameRepeated = false;
   std::unique_ptr<platform::DisplayDevice> FDirectDraw;
   std::unique_ptr<platform::KeyboardDevice> FKeyboard;

@@ -7,6 +7,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,8 +70,11 @@ class ScriptedWindow : public platform::HeadlessWindow {
  public:
   static constexpr uint64_t kLimitMs = 60000;
 
-  ScriptedWindow(TickClock& clock, bool canWaitForInput, std::vector<Step> script)
-      : clock_(clock), canWait_(canWaitForInput), script_(script.begin(), script.end()) {}
+  ScriptedWindow(TickClock& clock, bool canWaitForInput, uint32_t frameMs, std::vector<Step> script)
+      : clock_(clock),
+        canWait_(canWaitForInput),
+        frameMs_(frameMs),
+        script_(script.begin(), script.end()) {}
 
   bool PollEvent(Event& e) override {
     while (!script_.empty() && script_.front().AtMs <= clock_.Ms()) {
@@ -97,7 +102,9 @@ class ScriptedWindow : public platform::HeadlessWindow {
     clock_.Advance((until - clock_.Ms()) * 1000);
     return true;
   }
+  // Every frame takes its time, up to and including the present.
   void Present(const platform::Surface& picture) override {
+    clock_.Advance(uint64_t(frameMs_) * 1000);
     HeadlessWindow::Present(picture);
     if (LastChanges().empty()) return;
     uint64_t hash = 1469598103934665603ull;
@@ -114,6 +121,7 @@ class ScriptedWindow : public platform::HeadlessWindow {
   }
   TickClock& clock_;
   bool canWait_;
+  uint32_t frameMs_;
   std::deque<Step> script_;
   std::deque<Event> events_;
   int wakes_ = 0;
@@ -143,13 +151,13 @@ struct LoopRun {
 
 // Runs the program's message loop over the script on a fresh program that starts on the
 // main menu; the script's last step closes the window.
-LoopRun RunLoop(bool canWaitForInput, const std::vector<Step>& script) {
+LoopRun RunLoop(bool canWaitForInput, uint32_t frameMs, const std::vector<Step>& script) {
   platform::UseHeadlessPlatform();
   ResetProgramState();
   TempDir folder;
   SettingsFileName = folder / "Config.cfg";
   TickClock clock(*platform::HeadlessClock());
-  ScriptedWindow window(clock, canWaitForInput, script);
+  ScriptedWindow window(clock, canWaitForInput, frameMs, script);
   window.SetDesktopSize(1920, 1080);
   std::string error;
   window.Open("Korvane", 800, 600, error);
@@ -158,8 +166,12 @@ LoopRun RunLoop(bool canWaitForInput, const std::vector<Step>& script) {
   form->FormCreate();
   form->ApplicationEvents1Activate();
   ScreenState = gsMainMenu;
+  // The game seeds its dice from the real clock: both runs throw the same dice instead.
+  std::minstd_rand dice(7);
+  SetRandomSourceForTests([&dice](int32_t) { return std::optional<int32_t>(int32_t(dice() >> 1)); });
   LoopRun run;
   run.Status = RunMessageLoop(*form, window, clock);
+  SetRandomSourceForTests(nullptr);
   run.Pictures = window.ShownPictures();
   run.Wakes = window.Wakes();
   form.reset();
@@ -175,56 +187,63 @@ size_t CountShown(const std::vector<Shown>& shown, int32_t screen) {
 }
 
 TEST(MessageLoop, StillScreensSleepUntilInputAndShowTheSameFramesAtTheSameTicks) {
-  // Input arrives between the starts of ticks: the loop that steps every frame wakes up to
-  // 1 ms after a tick starts, and takes input that arrived in that instant a tick earlier.
+  // Input arrives while the loop that steps every frame sleeps (14 ms into a tick): input
+  // that arrives while it draws a frame acts a tick earlier there.
   const std::vector<Step> script = {
-      MoveTo(307, 400, 330),        // the pointer over a menu entry
-      Key(1007, DIK_UP),
-      Key(1707, DIK_UP),
-      Key(2410, DIK_RETURN),  // New game, whose dice both runs seed alike
-      {2430, [](std::deque<Event>&) { SeedRandom(7); }},
-      Show(3507, gsEnterName),      // the caret turns with no input for 2 s
-      Key(5507, DIK_A),
-      Show(6007, gsOptions),
-      Key(6607, DIK_UP),  // onto the text field, whose caret turns unseen
-      Key(7307, DIK_ESCAPE),
-      Show(8007, gsHelp1),
-      Key(8707, DIK_RIGHT),
-      Show(9507, gsPaused),
-      Show(10507, gsMainMenu),
-      {11007, [](std::deque<Event>& q) {
+      MoveTo(311, 400, 330),  // the pointer over a menu entry
+      Key(1014, DIK_UP),
+      Key(1702, DIK_UP),
+      Key(2405, DIK_RETURN),  // New game
+      Key(6014, DIK_ESCAPE),  // "Exit game?"
+      Key(6514, DIK_LEFT),
+      Key(7014, DIK_RETURN),  // Yes: "Game Over" for 4 s, then the main menu unasked
+      Show(13014, gsEnterName),  // the caret turns with no input for 2 s
+      Key(15014, DIK_A),
+      Show(15514, gsOptions),
+      Key(16108, DIK_UP),  // onto the text field, whose caret turns unseen
+      Key(16811, DIK_ESCAPE),
+      Show(17514, gsHelp1),
+      Key(18202, DIK_RIGHT),
+      Show(19014, gsPaused),
+      Show(20014, gsMainMenu),
+      {20514, [](std::deque<Event>& q) {
          AllowClose = true;
          q.push_back({.Type = EventType::CloseRequest});
        }},
   };
-  const LoopRun stepped = RunLoop(false, script);
-  const LoopRun quiet = RunLoop(true, script);
-  EXPECT_EQ(stepped.Status, 0);
-  EXPECT_EQ(quiet.Status, 0);
+  // A frame of a still screen costs little; on a slow or busy machine it may take most of a
+  // tick.
+  for (uint32_t frameMs : {1u, 12u}) {
+    SCOPED_TRACE(testing::Message() << "frames of " << frameMs << " ms");
+    const LoopRun stepped = RunLoop(false, frameMs, script);
+    const LoopRun quiet = RunLoop(true, frameMs, script);
+    EXPECT_EQ(stepped.Status, 0);
+    EXPECT_EQ(quiet.Status, 0);
 
-  // The session shows what it should: several screens, and the caret turning on its own.
-  EXPECT_GE(CountShown(stepped.Pictures, gsMainMenu), 3u);
-  EXPECT_GE(CountShown(stepped.Pictures, gsHelp1), 1u);
-  size_t caretTurns = 0;
-  for (const Shown& s : stepped.Pictures)
-    caretTurns += s.Screen == gsEnterName && s.Tick > 100000 + 3600 && s.Tick < 100000 + 5500;
-  EXPECT_GE(caretTurns, 5u) << "the caret turns every 300 ms";
+    // The session shows what it should: the screens, the game, the caret turning alone,
+    // and the main menu after the game over.
+    for (int32_t screen : {gsMainMenu, gsPlaying, gsQuitGameConfirm, gsEnterName, gsOptions,
+                           gsHelp1, gsPaused})
+      EXPECT_GE(CountShown(stepped.Pictures, screen), 1u) << "screen " << screen;
+    size_t caretTurns = 0;
+    for (const Shown& s : stepped.Pictures)
+      caretTurns += s.Screen == gsEnterName && s.Tick > 113100 && s.Tick < 115000;
+    EXPECT_GE(caretTurns, 5u) << "the caret turns every 300 ms";
 
-  // Every picture at the same tick, and no other.
-  ASSERT_EQ(quiet.Pictures.size(), stepped.Pictures.size());
-  for (size_t i = 0; i < stepped.Pictures.size(); ++i) {
-    EXPECT_EQ(quiet.Pictures[i], stepped.Pictures[i])
-        << "picture " << i << ": tick " << quiet.Pictures[i].Tick << " against "
-        << stepped.Pictures[i].Tick << ", screen " << quiet.Pictures[i].Screen;
-    if (!(quiet.Pictures[i] == stepped.Pictures[i])) break;
+    // Every picture at the same tick, and no other.
+    ASSERT_EQ(quiet.Pictures.size(), stepped.Pictures.size());
+    for (size_t i = 0; i < stepped.Pictures.size(); ++i) {
+      EXPECT_EQ(quiet.Pictures[i], stepped.Pictures[i])
+          << "picture " << i << ": tick " << quiet.Pictures[i].Tick << " against "
+          << stepped.Pictures[i].Tick << ", screen " << quiet.Pictures[i].Screen;
+      if (!(quiet.Pictures[i] == stepped.Pictures[i])) break;
+    }
+
+    // 20.5 s of frames are 1,312 ticks. The quiet loop steps the game and the frames after
+    // input and around the caret's turns, and wakes at most every 500 ms otherwise.
+    EXPECT_GE(stepped.Wakes, 1300);
+    EXPECT_LE(quiet.Wakes, 600) << "the still screens slept";
   }
-
-  // 11 s of frames are 704 ticks; the quiet loop wakes for input, the caret and at most
-  // every 500 ms otherwise.
-  for (auto& x : stepped.Pictures) printf("%u:%d ", x.Tick - 100000, x.Screen);
-  printf("\nwakes %d %d\n", stepped.Wakes, quiet.Wakes);
-  EXPECT_GE(stepped.Wakes, 700);
-  EXPECT_LE(quiet.Wakes, 250) << "the still screens slept";
 }
 
 }  // namespace
