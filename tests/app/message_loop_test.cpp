@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "app/ScreenFixture.h"
 #include "app/ScreenState.h"
 #include "game/Random.h"
 #include "gfx/DXCtrl.h"
@@ -244,6 +245,36 @@ TEST(MessageLoop, StillScreensSleepUntilInputAndShowTheSameFramesAtTheSameTicks)
     EXPECT_GE(stepped.Wakes, 1300);
     EXPECT_LE(quiet.Wakes, 600) << "the still screens slept";
   }
+}
+
+using QuietScreens = ScreenFixture;
+
+// The loop may sleep only once a frame repeated the one before on a still screen; a frame
+// that changed the picture is followed by another.
+TEST_F(QuietScreens, TheLoopSleepsOnlyAfterAFrameThatRepeatedTheOneBefore) {
+  ScreenState = gsMainMenu;
+  Frame();
+  Frame();
+  EXPECT_EQ(form->QuietMs(), TForm1::kMaxQuietMs) << "the menu stands still";
+  MoveTo(400, 330);  // onto another entry: its highlight shows a frame after the old one goes
+  Frame();
+  EXPECT_EQ(form->QuietMs(), 0u) << "the old highlight went";
+  Frame();
+  EXPECT_EQ(form->QuietMs(), 0u) << "the new highlight came";
+  Frame();
+  EXPECT_EQ(form->QuietMs(), TForm1::kMaxQuietMs);
+
+  ScreenState = gsPlaying;  // the game moves by itself
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(form->QuietMs(), 0u);
+
+  // The caret of the name turns 300 ms after it last turned: the loop wakes two frames
+  // before that.
+  ScreenState = gsEnterName;
+  Frame();
+  Frame();
+  const uint32_t turned = NameEdit->BlinkTick;
+  EXPECT_EQ(form->QuietMs(), 300u + 1 - (GetTickCount() - turned) - 32);
 }
 
 }  // namespace
