@@ -16,6 +16,7 @@
 #include "app/Main.h"
 #include "app/ScreenFixture.h"
 #include "app/ScreenState.h"
+#include "game/Game.h"
 #include "game/Random.h"
 #include "gfx/DXCtrl.h"
 #include "platform/Clock.h"
@@ -275,6 +276,37 @@ TEST_F(QuietScreens, TheLoopSleepsOnlyAfterAFrameThatRepeatedTheOneBefore) {
   Frame();
   const uint32_t turned = NameEdit->BlinkTick;
   EXPECT_EQ(form->QuietMs(), 300u + 1 - (GetTickCount() - turned) - 32);
+}
+
+// Whatever a screen draws by itself with time (the intro, the game, a caret), the loop is
+// stepping frames when it changes: no frame that changes the picture falls in a sleep.
+TEST_F(QuietScreens, NoScreenChangesItsPictureWhileTheLoopWouldSleep) {
+  form->ApplicationEvents1Activate();
+  for (int32_t state : {gsIntroDrop, gsIntroSplit, gsMainMenu, gsPlaying, gsOptions,
+                        gsHighScores, gsHelp1, gsHelp6, gsExitConfirm, gsClearConfirm, gsPaused,
+                        gsEnterName, gsSendAsk, gsQuitGameConfirm, gsSendFailed, gsSending}) {
+    SCOPED_TRACE(testing::Message() << "screen " << state);
+    if (state == gsPlaying || state == gsEnterName) {
+      delete Game;
+      Game = new TGame;
+    }
+    ScreenState = state;
+    uint32_t wakeAt = 0;  // the tick before which the loop would sleep
+    int changes = 0;
+    for (int frame = 0; frame < 250 && ScreenState == state; ++frame) {
+      Frame();
+      const bool changed = !window->LastChanges().empty();
+      changes += changed;
+      if (changed)
+        EXPECT_GE(int32_t(GetTickCount() - wakeAt), 0)
+            << "frame " << frame << " changed the picture in the loop's sleep";
+      const uint32_t quiet = form->QuietMs();
+      wakeAt = GetTickCount() + quiet;
+    }
+    EXPECT_GE(changes, 1);
+  }
+  delete Game;
+  Game = nullptr;
 }
 
 }  // namespace
