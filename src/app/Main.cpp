@@ -466,8 +466,8 @@ int RunMessageLoop(TForm1& form, platform::Window& window, platform::Clock& cloc
       }
       if (form.Terminated) break;
       // A still screen sleeps until input arrives (see TScreen::Still). The input then
-      // acts at the next tick, as it would with every frame stepped, so the frames keep to
-      // the tick.
+      // acts at the next tick, as it does with every frame stepped when it arrives between
+      // frames, so the frames keep to the tick.
       const uint32_t quiet = input ? 0 : form.QuietMs();
       if (quiet > 0 && window.WaitForInput(quiet)) {
         clock.SleepMs(clock.MsUntilNextTick());
