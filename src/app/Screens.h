@@ -25,12 +25,12 @@ struct TScreen {
   void (*Command)();
   // One key press; false: drop the remaining keys of this poll. Null: keys do nothing.
   bool (*Key)(TForm1& form, uint8_t key);
-  bool RefusesClose;   // the close box is refused here (the exit question is not asked)
+  bool RefusesClose;  // the close box is refused here (the exit question is not asked)
   // Still: once a frame repeats the one before, the picture and what the frames keep change
   // only on input (and when a text field's caret turns). The program then sleeps until
   // input arrives instead of stepping frames that would repeat.
   bool Still;
-  int HelpImage = -1;  // a help page's menu image
+  int HelpImage = -1;                                  // a help page's menu image
   int32_t PrevHelp = kNoScreen, NextHelp = kNoScreen;  // a help page's neighbours
 };
 

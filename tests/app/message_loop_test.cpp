@@ -170,7 +170,8 @@ LoopRun RunLoop(bool canWaitForInput, uint32_t frameMs, const std::vector<Step>&
   ScreenState = gsMainMenu;
   // The game seeds its dice from the real clock: both runs throw the same dice instead.
   std::minstd_rand dice(7);
-  SetRandomSourceForTests([&dice](int32_t) { return std::optional<int32_t>(int32_t(dice() >> 1)); });
+  SetRandomSourceForTests(
+      [&dice](int32_t) { return std::optional<int32_t>(int32_t(dice() >> 1)); });
   LoopRun run;
   run.Status = RunMessageLoop(*form, window, clock);
   SetRandomSourceForTests(nullptr);
@@ -198,7 +199,7 @@ TEST(MessageLoop, StillScreensSleepUntilInputAndShowTheSameFramesAtTheSameTicks)
       Key(2405, DIK_RETURN),  // New game
       Key(6014, DIK_ESCAPE),  // "Exit game?"
       Key(6514, DIK_LEFT),
-      Key(7014, DIK_RETURN),  // Yes: "Game Over" for 4 s, then the main menu unasked
+      Key(7014, DIK_RETURN),     // Yes: "Game Over" for 4 s, then the main menu unasked
       Show(13014, gsEnterName),  // the caret turns with no input for 2 s
       Key(15014, DIK_A),
       Show(15514, gsOptions),
@@ -208,7 +209,8 @@ TEST(MessageLoop, StillScreensSleepUntilInputAndShowTheSameFramesAtTheSameTicks)
       Key(18202, DIK_RIGHT),
       Show(19014, gsPaused),
       Show(20014, gsMainMenu),
-      {20514, [](std::deque<Event>& q) {
+      {20514,
+       [](std::deque<Event>& q) {
          AllowClose = true;
          q.push_back({.Type = EventType::CloseRequest});
        }},
@@ -224,8 +226,8 @@ TEST(MessageLoop, StillScreensSleepUntilInputAndShowTheSameFramesAtTheSameTicks)
 
     // The session shows what it should: the screens, the game, the caret turning alone,
     // and the main menu after the game over.
-    for (int32_t screen : {gsMainMenu, gsPlaying, gsQuitGameConfirm, gsEnterName, gsOptions,
-                           gsHelp1, gsPaused})
+    for (int32_t screen :
+         {gsMainMenu, gsPlaying, gsQuitGameConfirm, gsEnterName, gsOptions, gsHelp1, gsPaused})
       EXPECT_GE(CountShown(stepped.Pictures, screen), 1u) << "screen " << screen;
     size_t caretTurns = 0;
     for (const Shown& s : stepped.Pictures)
@@ -282,9 +284,9 @@ TEST_F(QuietScreens, TheLoopSleepsOnlyAfterAFrameThatRepeatedTheOneBefore) {
 // stepping frames when it changes: no frame that changes the picture falls in a sleep.
 TEST_F(QuietScreens, NoScreenChangesItsPictureWhileTheLoopWouldSleep) {
   form->ApplicationEvents1Activate();
-  for (int32_t state : {gsIntroDrop, gsIntroSplit, gsMainMenu, gsPlaying, gsOptions,
-                        gsHighScores, gsHelp1, gsHelp6, gsExitConfirm, gsClearConfirm, gsPaused,
-                        gsEnterName, gsSendAsk, gsQuitGameConfirm, gsSendFailed, gsSending}) {
+  for (int32_t state : {gsIntroDrop, gsIntroSplit, gsMainMenu, gsPlaying, gsOptions, gsHighScores,
+                        gsHelp1, gsHelp6, gsExitConfirm, gsClearConfirm, gsPaused, gsEnterName,
+                        gsSendAsk, gsQuitGameConfirm, gsSendFailed, gsSending}) {
     SCOPED_TRACE(testing::Message() << "screen " << state);
     if (state == gsPlaying || state == gsEnterName) {
       delete Game;
