@@ -299,9 +299,10 @@ TEST_F(QuietScreens, NoScreenChangesItsPictureWhileTheLoopWouldSleep) {
       Frame();
       const bool changed = !window->LastChanges().empty();
       changes += changed;
-      if (changed)
+      if (changed) {
         EXPECT_GE(int32_t(GetTickCount() - wakeAt), 0)
             << "frame " << frame << " changed the picture in the loop's sleep";
+      }
       const uint32_t quiet = form->QuietMs();
       wakeAt = GetTickCount() + quiet;
     }
