@@ -4,7 +4,8 @@
 # virtual X server it opens its 800 x 600 window titled "Korvane", keeps drawing and
 # prints nothing (no sound card is no reason for noise), and a drag from a client that has
 # gone does not end it; without its picture pack it names
-# the file; when the X server goes away it ends with one line and status 1.
+# the file; when the X server goes away, during the intro or while the main menu sleeps,
+# it ends with one line and status 1.
 # Usage: window.sh <korvane binary> <run folder>
 set -uo pipefail
 bin="$(realpath "$1")"
@@ -36,17 +37,29 @@ sleep 0.5
 game_alive || fail "a drag from a window that has gone ended the program: $(cat "$GAME_ERR")"
 [ -s "$GAME_ERR" ] && fail "the program printed: $(cat "$GAME_ERR")"
 
+# Ends the X server; the program must end within 5 s with one line and status 1.
+lose_display() {  # what
+  kill "$X_PID"
+  wait "$X_PID" 2>/dev/null
+  X_PID=""
+  for _ in $(seq 1 50); do game_alive || break; sleep 0.1; done
+  game_alive && fail "$1: the program is still running 5 s after the X server went away"
+  wait "$GAME_PID"
+  local status=$?
+  GAME_PID=""
+  one_line "$1" 1 "$status" "$(cat "$GAME_ERR")" "^korvane: lost the connection to the display"
+  stop_x
+}
+
 echo "-- the X server goes away"
-kill "$X_PID"
-wait "$X_PID" 2>/dev/null
-X_PID=""
-for _ in $(seq 1 50); do game_alive || break; sleep 0.1; done
-game_alive && fail "the program is still running 5 s after the X server went away"
-wait "$GAME_PID"
-status=$?
-GAME_PID=""
-one_line "after losing the display" 1 "$status" "$(cat "$GAME_ERR")" "^korvane: lost the connection to the display"
-stop_x
+lose_display "after losing the display"
+
+echo "-- the X server goes away while the main menu sleeps, waiting for input"
+start_x
+start_game "$bin" "$run_dir"
+xdotool key space  # on to the main menu, which stands still
+sleep 2
+lose_display "after losing the display on the main menu"
 
 echo "-- no picture pack"
 start_x
