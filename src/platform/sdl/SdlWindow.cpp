@@ -154,17 +154,21 @@ bool SdlWindow::PollEvent(Event& e) {
   }
 }
 
-void SdlWindow::WaitEvent(uint32_t timeoutMs) {
-  if (!pending_.empty()) return;
-  // Events found stay in the queue for PollEvent. Input only acts at the next frame, so
-  // sleeping until then loses nothing, and the frames keep to the tick.
+bool SdlWindow::EventWaiting() {
+  if (!pending_.empty()) return true;
+  // Events found stay in the queue for PollEvent.
   SDL_PumpEvents();
-  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-  SDL_Delay(timeoutMs);
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+void SdlWindow::WaitEvent(uint32_t timeoutMs) {
+  // Input only acts at the next frame, so sleeping until then loses nothing, and the
+  // frames keep to the tick.
+  if (!EventWaiting()) SDL_Delay(timeoutMs);
 }
 
 bool SdlWindow::WaitForInput(uint32_t timeoutMs) {
-  if (!pending_.empty() || !window_) return false;
+  if (!window_) return false;
   // SDL sleeps on the window system's connection only where its video driver can be woken
   // that way; elsewhere, and while a joystick is open (its input is only read by polling),
   // it would poll every millisecond instead.
@@ -172,8 +176,7 @@ bool SdlWindow::WaitForInput(uint32_t timeoutMs) {
   if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0))
     return false;
   if (SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() > 0) return false;
-  SDL_PumpEvents();
-  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return false;
+  if (EventWaiting()) return false;
   // The event that ends the wait stays in the queue for PollEvent. Another thread's event
   // wakes the wait with an event sent to the window (see X11Session.h for its safe end).
   SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(timeoutMs, INT32_MAX)));

@@ -56,6 +56,8 @@ class SdlWindow : public Window {
 
  private:
   bool Translate(const SDL_Event& in, Event& out);
+  // Whether an event waits to be polled, after SDL has gathered what arrived.
+  bool EventWaiting();
   void Borders(int& top, int& left, int& bottom, int& right);
   // Where the picture sits in the window as it is now.
   PictureView View();
