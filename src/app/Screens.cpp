@@ -102,6 +102,16 @@ void DialogKeys(TDDTextBtnCollection* group, uint8_t key) {
   if (key == DIK_SPACE) Press(group);
 }
 
+// A yes/no question whose "No" leads to the main menu (the exit question, the send question
+// and its repetition): Y presses the highlighted answer, N and Esc leave to the main menu.
+bool QuestionKey(TForm1&, uint8_t key) {
+  DialogKeys(YesNoButtons, key);
+  if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
+  if (key == DIK_Y) Press(YesNoButtons);
+  if (key == DIK_N) ScreenState = gsMainMenu;
+  return true;
+}
+
 void Click() { PlaySound(kSoundClick); }
 
 // The intro ------------------------------------------------------------------------------
@@ -426,13 +436,6 @@ void ExitCommand() {
   Click();
 }
 
-bool ExitConfirmKey(TForm1&, uint8_t key) {
-  DialogKeys(YesNoButtons, key);
-  if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
-  if (key == DIK_Y) Press(YesNoButtons);
-  if (key == DIK_N) ScreenState = gsMainMenu;
-  return true;
-}
 
 // After a game: the name entry, the send question, its failure and the wait -----------------
 
@@ -500,13 +503,6 @@ void SendCommand() {
   Click();
 }
 
-bool SendKey(TForm1&, uint8_t key) {
-  DialogKeys(YesNoButtons, key);
-  if (key == DIK_ESCAPE) ScreenState = gsMainMenu;
-  if (key == DIK_Y) Press(YesNoButtons);
-  if (key == DIK_N) ScreenState = gsMainMenu;
-  return true;
-}
 
 void DrawSending(TForm1&, platform::Surface* back) {
   DrawSea(back);
@@ -536,10 +532,10 @@ const TScreen kScreens[] = {
   {gsHelp4,             DrawHelp,            HelpCommand,      HelpKey,            false, true,  28, gsHelp3,   gsHelp5},
   {gsHelp5,             DrawHelp,            HelpCommand,      HelpKey,            false, true,  29, gsHelp4,   gsHelp6},
   {gsHelp6,             DrawHelp,            HelpCommand,      HelpKey,            false, true,  27, gsHelp5,   kNoScreen},
-  {gsExitConfirm,       DrawExitConfirm,     ExitCommand,      ExitConfirmKey,     false, true},
+  {gsExitConfirm,       DrawExitConfirm,     ExitCommand,      QuestionKey,        false, true},
   {gsEnterName,         DrawEnterName,       EnterNameCommand, EnterNameKey,       true,  true},
-  {gsSendAsk,           DrawSendAsk,         SendCommand,      SendKey,            true,  true},
-  {gsSendFailed,        DrawSendFailed,      SendCommand,      SendKey,            false, true},
+  {gsSendAsk,           DrawSendAsk,         SendCommand,      QuestionKey,        true,  true},
+  {gsSendFailed,        DrawSendFailed,      SendCommand,      QuestionKey,        false, true},
   {gsSending,           DrawSending,         nullptr,          nullptr,            false, false},
 };
 // clang-format on
