@@ -247,9 +247,21 @@ void OnCompleted(void* cls, MHD_Connection* connection, void** context,
   delete ref;
 }
 
+// A connection's address as counted behind a trusted proxy (see OnAcceptPolicy).
+struct AddressCount {
+  std::string Address;
+  bool OverLimit = false;
+};
+
 MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, const char* method,
                     const char*, const char*, size_t* uploadSize, void** context) {
   auto* impl = static_cast<HttpService::Impl*>(cls);
+  if (impl->HasProxy) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    const auto* count = info ? static_cast<const AddressCount*>(info->socket_context) : nullptr;
+    if (count && count->OverLimit) return MHD_NO;  // closes the connection unanswered
+  }
   auto* ref = static_cast<ExchangeRef*>(*context);
   if (!ref) {
     // The request-line callback always runs first; this is only a safety net.
@@ -339,7 +351,10 @@ MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, cons
 
 // With a trusted proxy the per-address limit is kept here rather than by libmicrohttpd,
 // which cannot leave one address out: a connection is let in while its address holds fewer
-// than the limit, and counted from its start to its close.
+// than the limit, and counted from its start to its close. The worker threads accept at the
+// same time, so two connections may pass the first check together: the count at the start
+// decides, and a connection over the limit is closed at its first request.
+
 MHD_Result OnAcceptPolicy(void* cls, const sockaddr* address, socklen_t) {
   auto* impl = static_cast<HttpService::Impl*>(cls);
   if (SameHost(address, impl->Proxy)) return MHD_YES;
@@ -357,17 +372,18 @@ void OnConnectionNotice(void* cls, MHD_Connection* connection, void** socketCont
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
     const sockaddr* peer = info ? info->client_addr : nullptr;
     if (!peer) return;
-    auto* key = new std::string(AddressText(peer));
+    auto* count = new AddressCount{AddressText(peer)};
     std::lock_guard lock(impl->PerAddressMutex);
-    ++impl->PerAddress[*key];
-    *socketContext = key;
-  } else if (auto* key = static_cast<std::string*>(*socketContext)) {
+    count->OverLimit = ++impl->PerAddress[count->Address] > impl->Limits.ConnectionsPerAddress &&
+                       !SameHost(peer, impl->Proxy);
+    *socketContext = count;
+  } else if (auto* count = static_cast<AddressCount*>(*socketContext)) {
     {
       std::lock_guard lock(impl->PerAddressMutex);
-      const auto it = impl->PerAddress.find(*key);
+      const auto it = impl->PerAddress.find(count->Address);
       if (it != impl->PerAddress.end() && --it->second == 0) impl->PerAddress.erase(it);
     }
-    delete key;
+    delete count;
     *socketContext = nullptr;
   }
 }
