@@ -28,11 +28,37 @@ start_x() {
   read -r -t 10 number <"$fifo" || fail "Xvfb did not start"
   rm -f "$fifo"
   export DISPLAY=":$number"
-  if [ "${1:-}" = wm ]; then
-    openbox --sm-disable >/dev/null 2>&1 &
+  [ "${1:-}" = wm ] && start_wm
+  return 0
+}
+
+# Starts openbox on $DISPLAY and waits until it manages the screen. A window manager that
+# ends, or has not managed the screen after 10 s, is started again (twice at most); what it
+# printed is shown when it never manages the screen, since that is the only clue to why.
+start_wm() {
+  WM_LOG="$(mktemp)"
+  local attempt tries
+  for attempt in 1 2 3; do
+    openbox --sm-disable >>"$WM_LOG" 2>&1 &
     WM_PID=$!
-    wait_for 5 "openbox to manage the screen" wmctrl -m
-  fi
+    tries=100
+    while ((tries-- > 0)); do
+      wmctrl -m >/dev/null 2>&1 && { rm -f "$WM_LOG"; return 0; }
+      kill -0 "$WM_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$WM_PID" 2>/dev/null; then
+      kill "$WM_PID"
+      wait "$WM_PID" 2>/dev/null
+      echo "openbox had not managed the screen after 10 s (start $attempt)" >&2
+    else
+      wait "$WM_PID"
+      echo "openbox ended with status $? before it managed the screen (start $attempt)" >&2
+    fi
+  done
+  WM_PID=""
+  sed 's/^/  openbox: /' "$WM_LOG" >&2
+  fail "openbox never managed the screen"
 }
 
 stop_x() {
@@ -40,7 +66,8 @@ stop_x() {
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
   [ -n "${X_PID:-}" ] && kill "$X_PID" 2>/dev/null && wait "$X_PID" 2>/dev/null
   [ -n "${RUN_COPY:-}" ] && rm -rf "$RUN_COPY"
-  GAME_PID="" WM_PID="" X_PID="" RUN_COPY=""
+  [ -n "${WM_LOG:-}" ] && rm -f "$WM_LOG"
+  GAME_PID="" WM_PID="" X_PID="" RUN_COPY="" WM_LOG=""
 }
 
 # wait_for SECONDS WHAT COMMAND...: runs the command every 0.1 s until it succeeds.
