@@ -40,6 +40,9 @@ class SqliteLock : public HeldLock {
  public:
   explicit SqliteLock(const std::string& path) {
     sqlite3_open(path.c_str(), &db_);
+    // The store's writer may be in a short transaction of its own (it forgets old claims
+    // when it starts): wait for it, as taking the lock in PostgreSQL does.
+    sqlite3_busy_timeout(db_, 5000);
     ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   ~SqliteLock() override {
