@@ -354,7 +354,6 @@ MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, cons
 // than the limit, and counted from its start to its close. The worker threads accept at the
 // same time, so two connections may pass the first check together: the count at the start
 // decides, and a connection over the limit is closed at its first request.
-
 MHD_Result OnAcceptPolicy(void* cls, const sockaddr* address, socklen_t) {
   auto* impl = static_cast<HttpService::Impl*>(cls);
   if (SameHost(address, impl->Proxy)) return MHD_YES;

@@ -436,7 +436,6 @@ void ExitCommand() {
   Click();
 }
 
-
 // After a game: the name entry, the send question, its failure and the wait -----------------
 
 void DrawEnterName(TForm1&, platform::Surface* back) {
@@ -502,7 +501,6 @@ void SendCommand() {
     ScreenState = gsHighScores;
   Click();
 }
-
 
 void DrawSending(TForm1&, platform::Surface* back) {
   DrawSea(back);
